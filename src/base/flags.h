@@ -40,8 +40,9 @@ class Flags {
 
 // Two enumerators of a scoped enumeration over an unsigned word combine into a set.
 template <class Bit>
-  requires std::is_enum_v<Bit> && std::is_unsigned_v<std::underlying_type_t<Bit>> && (!std::is_convertible_v<Bit, int>)
-constexpr Flags<Bit> operator|(Bit a, Bit b) {
+requires std::is_enum_v<Bit> && std::is_unsigned_v<std::underlying_type_t<Bit>> &&
+    (!std::is_convertible_v<Bit, int>)constexpr Flags<Bit>
+    operator|(Bit a, Bit b) {
   return Flags<Bit>(a) | b;
 }
 

@@ -1,0 +1,39 @@
+# The front door; README.md says what each target is for.
+JOBS ?= $(shell nproc)
+FILTER ?=
+
+# $(call build,preset[,target]) and $(call run_tests,preset). FILTER picks the tests whose names contain it.
+build = { test -f build/$1/build.ninja || cmake --preset $1; } && cmake --build build/$1 -j $(JOBS) $(if $2,-t $2)
+run_tests = ulimit -c 0 && GTEST_FILTER='*$(FILTER)*' ctest --test-dir build/$1 -j $(JOBS) --output-on-failure
+
+.PHONY: native dll host32 check check-sanitize check-dll test setup clean
+.NOTPARALLEL:
+
+native:
+	$(call build,native)
+
+dll:
+	$(call build,win32)
+	tools/check_dll.sh build/win32/zephrel.dll
+
+host32:
+	$(call build,host32)
+
+check:
+	$(call build,native,zephrel_tests)
+	$(if $(FILTER),timeout 600 build/native/zephrel_tests --gtest_filter='*$(FILTER)*',$(call run_tests,native))
+
+check-sanitize:
+	$(call build,sanitize,zephrel_tests)
+	$(call run_tests,sanitize)
+
+check-dll: dll host32
+	$(call run_tests,host32)
+
+test: setup native check check-sanitize check-dll
+
+setup:
+	tools/setup.sh
+
+clean:
+	rm -rf build

@@ -1,0 +1,67 @@
+// Asking the processor what it is, and setting its arithmetic for a while.
+#pragma once
+
+#include <cstdint>
+
+#ifndef _WIN32
+extern "C" bool system_cpuid(unsigned leaf, unsigned registers[4]);
+#endif
+
+namespace zephrel {
+
+struct CpuidRegisters {
+  uint32_t eax, ebx, ecx, edx;
+};
+
+#ifdef _WIN32
+
+// The instruction exists where bit 21 of the flags can be changed.
+inline bool has_cpuid() {
+  constexpr uint32_t id_flag = 1u << 21;
+  const uint32_t before = __builtin_ia32_readeflags_u32();
+  __builtin_ia32_writeeflags_u32(before ^ id_flag);
+  const uint32_t after = __builtin_ia32_readeflags_u32();
+  __builtin_ia32_writeeflags_u32(before);
+  return ((before ^ after) & id_flag) != 0;
+}
+
+// False on a processor without the instruction.
+inline bool cpuid(uint32_t leaf, CpuidRegisters& out) {
+  if (!has_cpuid()) return false;
+  asm volatile("cpuid" : "=a"(out.eax), "=b"(out.ebx), "=c"(out.ecx), "=d"(out.edx) : "a"(leaf), "c"(0));
+  return true;
+}
+
+// While it lives, the x87 rounds every result to 24 bits, which also makes it divide faster.
+class SinglePrecisionScope {
+ public:
+  SinglePrecisionScope() {
+    asm volatile("fnstcw %0" : "=m"(saved_));
+    load(saved_ & ~precision_bits);
+  }
+  ~SinglePrecisionScope() { load(saved_); }
+  SinglePrecisionScope(const SinglePrecisionScope&) = delete;
+  SinglePrecisionScope& operator=(const SinglePrecisionScope&) = delete;
+
+ private:
+  static constexpr uint16_t precision_bits = 0x300;
+  static void load(uint16_t control_word) { asm volatile("fldcw %0" : : "m"(control_word) : "memory"); }
+
+  uint16_t saved_;
+};
+
+#else
+
+inline bool cpuid(uint32_t leaf, CpuidRegisters& out) {
+  unsigned registers[4];
+  if (!system_cpuid(leaf, registers)) return false;
+  out = {registers[0], registers[1], registers[2], registers[3]};
+  return true;
+}
+
+// Here floats are computed as floats anyway.
+class [[maybe_unused]] SinglePrecisionScope {};
+
+#endif
+
+}  // namespace zephrel
