@@ -1,0 +1,14 @@
+// Display lists, as the rest of the driver uses them.
+#pragma once
+
+namespace zephrel {
+
+struct GLContext;
+
+// dlist_context_release also cleans up after an init that failed or never ran, and after a list left open.
+bool dlist_context_init(GLContext* gc);
+void dlist_context_release(GLContext* gc);
+// gc gives up its own lists and takes the other context's.
+void dlist_share(GLContext* gc, GLContext* other);
+
+}  // namespace zephrel

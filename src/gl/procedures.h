@@ -1,0 +1,64 @@
+// A context's replaceable procedures. What depends on state is chosen once for each change of that state, so that
+// the code for a vertex, a span or a fragment tests none. Slots that only one folder calls are in its own state.
+#pragma once
+
+#include <cstdint>
+
+#include "base/vec.h"
+#include "gl/api/types.h"
+#include "icd/drawable.h"
+
+namespace zephrel {
+
+struct Bitmap;
+struct GLContext;
+struct PixelTransferRecord;
+struct RasterVertex;
+
+// For a slot with nothing to do: `slot = noop` fits any slot without a result.
+template <class... Arguments>
+void noop(Arguments...) {}
+
+using ContextFn = void (*)(GLContext* gc);
+using PointFn = void (*)(GLContext* gc, RasterVertex* a);
+using LineFn = void (*)(GLContext* gc, RasterVertex* a, RasterVertex* b);
+using TriangleFn = void (*)(GLContext* gc, RasterVertex* a, RasterVertex* b, RasterVertex* c);
+
+enum class AccessTarget { draw_buffer, read_buffer, both };
+
+struct ContextProcedures {
+  // The chip layer's.
+  ContextFn validate;  // runs before a drawing command while BeginState asks for it
+  ContextFn select_draw_buffer;
+  bool (*window_changed)(GLContext* gc);
+  bool (*viewport_changed)(GLContext* gc);
+  void (*begin_buffer_access)(GLContext* gc, BufferKinds kinds, AccessTarget target);
+  ContextFn end_buffer_access;
+  ContextFn flush;
+  ContextFn finish;
+  ContextFn wait_idle;  // for what was submitted; it submits nothing
+
+  // By matrix mode.
+  ContextFn push_matrix;
+  ContextFn pop_matrix;
+  ContextFn load_identity;
+
+  // Runs after a colour command has stored CurrentAttributes::color.
+  ContextFn color_hook;
+
+  // By render mode: the software rasteriser, or the feedback or selection writers.
+  PointFn point;
+  LineFn line;
+  TriangleFn triangle;
+
+  void (*bitmap)(GLContext* gc, const Bitmap& bitmap, const uint8_t* bits);
+
+  void (*error_hook)(GLContext* gc, GLenum code);  // optional
+};
+
+// The life cycle of a context, as the window-system side calls it.
+struct ContextHooks {
+  bool (*destroy)(GLContext* gc);
+};
+
+}  // namespace zephrel
