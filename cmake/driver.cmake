@@ -18,5 +18,5 @@ target_compile_options(driver PRIVATE -march=i586 -mtune=pentium3 -mpreferred-st
 add_library(zephrel SHARED $<TARGET_OBJECTS:driver> src/zephrel.def)
 set_target_properties(zephrel PROPERTIES PREFIX "")
 target_link_options(zephrel PRIVATE -nostdlib
-  LINKER:-e,_DllMain@12,--enable-stdcall-fixup,--disable-auto-import,--no-insert-timestamp)
+  LINKER:-e,_DllMain@12,--subsystem,windows,--enable-stdcall-fixup,--disable-auto-import,--no-insert-timestamp)
 set(CMAKE_CXX_STANDARD_LIBRARIES "-lgcc -lkernel32 -luser32 -lgdi32 -ladvapi32 -lddraw")
