@@ -1,12 +1,13 @@
 # The front door; README.md says what each target is for.
 JOBS ?= $(shell nproc)
 FILTER ?=
+SCENES ?=
 
 # $(call build,preset[,target]) and $(call run_tests,preset). FILTER picks the tests whose names contain it.
 build = { test -f build/$1/build.ninja || cmake --preset $1; } && cmake --build build/$1 -j $(JOBS) $(if $2,-t $2)
 run_tests = ulimit -c 0 && GTEST_FILTER='*$(FILTER)*' ctest --test-dir build/$1 -j $(JOBS) --output-on-failure
 
-.PHONY: native dll host32 check check-sanitize check-dll test setup clean
+.PHONY: native dll host32 check check-sanitize check-dll test demo demo-native demo-dll setup clean
 .NOTPARALLEL:
 
 native:
@@ -30,7 +31,17 @@ check-sanitize:
 check-dll: dll host32
 	$(call run_tests,host32)
 
-test: setup native check check-sanitize check-dll
+test: setup native check check-sanitize check-dll demo-native
+
+demo: setup dll demo-native
+
+demo-native:
+	$(call build,native,zephrel_demo)
+	build/native/zephrel_demo build/demo $(SCENES)
+
+demo-dll: setup dll
+	$(call build,host32,zephrel_demo)
+	ulimit -c 0 && timeout 900 qemu-i386 -cpu pentium3 build/host32/zephrel_demo build/demo/dll $(SCENES)
 
 setup:
 	tools/setup.sh
