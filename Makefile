@@ -32,6 +32,7 @@ check-dll: dll host32
 	$(call run_tests,host32)
 
 test: setup native check check-sanitize check-dll demo-native
+	$(MAKE) demo-dll SCENES=shapes
 
 demo: setup dll demo-native
 
