@@ -21,7 +21,9 @@ ULONG Object::drop_reference() {
   return references_;
 }
 
-HRESULT Object::admit(DirectDrawCall call) const { return check_alive() ? directdraw.admit(call) : DDERR_INVALIDOBJECT; }
+HRESULT Object::admit(DirectDrawCall call) const {
+  return check_alive() ? directdraw.admit(call) : DDERR_INVALIDOBJECT;
+}
 
 HRESULT DirectDrawState::admit(DirectDrawCall call) {
   CallLog& log = calls[call];

@@ -142,7 +142,9 @@ HRESULT Surface::copy(const Region& area, const RECT& to, const Surface& source,
   if (source.raster_.bits != raster_.bits) return DDERR_INVALIDPARAMS;
 
   // Rectangles of different sizes stretch, by the nearest pixel.
-  const auto scaled = [](int64_t at, int64_t start, int64_t end, int size) { return (at - start) * size / (end - start); };
+  const auto scaled = [](int64_t at, int64_t start, int64_t end, int size) {
+    return (at - start) * size / (end - start);
+  };
   for (const RECT& rect : area.rects()) {
     for (int y = rect.top; y < rect.bottom; ++y) {
       const int source_y = origin.top + scaled(y, to.top, to.bottom, height_of(origin));

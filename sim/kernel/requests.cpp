@@ -89,13 +89,11 @@ bool submit(const Arguments& arguments, Answer& answer) {
   if (found == kernel->command_buffers.end() || words > CommandBuffer::size / 4) {
     return reject_request("the submitted commands are not in a command buffer");
   }
-  Drawable* drawable = kernel->drawable_at(record);
-  if (!drawable || !is_surface_handle(surface)) {
+  if (!kernel->drawable_at(record) || !is_surface_handle(surface)) {
     return reject_request("a submission names a wrong drawable record or surface handle");
   }
   CommandBuffer& buffer = **found;
   kernel->queue.submit({buffer.blocks[buffer.current].words(), words});
-  drawable->note_back_buffer();
   buffer.current ^= 1;
   answer[0] = buffer.blocks[buffer.current].address();
   return true;
@@ -150,6 +148,7 @@ bool release_second_heap(const Arguments& arguments, Answer&) {
 }
 
 bool report_buffer_setup(const Arguments&, Answer&) {
+  for (auto& [window, drawable] : kernel->drawables) drawable.note_back_buffer();
   kernel->queue.set_mode_settling(false);
   return true;
 }

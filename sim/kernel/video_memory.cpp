@@ -33,7 +33,9 @@ uint32_t PixelBuffer::surface_word() const {
 }
 
 VideoMemory::VideoMemory(uint32_t local_bytes, uint32_t second_heap_bytes)
-    : local_(local_bytes), second_(second_heap_bytes), depth_aperture_(most_rows * linear_pitch, Mapping::Kind::aperture) {
+    : local_(local_bytes),
+      second_(second_heap_bytes),
+      depth_aperture_(most_rows * linear_pitch, Mapping::Kind::aperture) {
   buffers_[0].memory = std::make_unique<Mapping>(most_rows * linear_pitch);
 }
 

@@ -17,7 +17,7 @@ struct Export {
 };
 
 #define EXPORT(library, name) \
-  { #library ".dll", #name, reinterpret_cast<void*>(name) }
+  { #library ".dll", #name, reinterpret_cast < void*>(name) }
 
 const Export exports[] = {
     EXPORT(kernel32, CloseHandle),

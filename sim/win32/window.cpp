@@ -179,7 +179,8 @@ LRESULT WINAPI CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPA
 LRESULT WINAPI DefWindowProcA(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 BOOL WINAPI EnumDesktopWindows(HDESK, WNDENUMPROC visit, LPARAM argument) {
-  return std::ranges::all_of(window_handles(), [&](HWND handle) { return GetParent(handle) || visit(handle, argument); });
+  return std::ranges::all_of(window_handles(),
+                             [&](HWND handle) { return GetParent(handle) || visit(handle, argument); });
 }
 
 HWND WINAPI GetForegroundWindow() {
