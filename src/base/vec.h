@@ -22,6 +22,17 @@ struct Vec4 {
   friend constexpr bool operator==(const Vec4&, const Vec4&) = default;
 };
 
+// From an application's values of any type, each by its value.
+template <class T>
+constexpr Vec3 vec3_from(const T* v) {
+  return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
+}
+
+template <class T>
+constexpr Vec4 vec4_from(const T* v) {
+  return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]), static_cast<float>(v[3])};
+}
+
 constexpr Vec3 operator+(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 constexpr Vec3 operator-(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 constexpr Vec3 operator-(const Vec3& a) { return {-a.x, -a.y, -a.z}; }

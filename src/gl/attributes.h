@@ -41,7 +41,8 @@ struct PolygonState {
 };
 
 // 32 rows of 4 bytes, the bottom row first, the leftmost pixel in the top bit of a row's first byte.
-using PolygonStipple = std::array<uint8_t, 128>;
+inline constexpr int stipple_size = 32;
+using PolygonStipple = std::array<uint8_t, stipple_size * stipple_size / 8>;
 
 // Only the emission is scaled by color_max.
 struct MaterialParams {
@@ -55,6 +56,8 @@ struct MaterialParams {
   float index_shift = 0;
 };
 
+inline constexpr float no_spot_cutoff = 180;
+
 // Colours are scaled by color_max; position and direction are in eye space.
 struct LightSource {
   Color ambient{0, 0, 0, color_max};
@@ -63,7 +66,7 @@ struct LightSource {
   Vec4 position{0, 0, 1, 0};
   Vec3 spot_direction{0, 0, -1};
   float spot_exponent = 0;
-  float spot_cutoff = 180;
+  float spot_cutoff = no_spot_cutoff;
   float constant_attenuation = 1;
   float linear_attenuation = 0;
   float quadratic_attenuation = 0;
@@ -93,6 +96,7 @@ struct FogState {
   float linear_scale = 1;  // 1 / (end - start), or 0 when they are equal
   float index = 0;
   GLenum coordinate_source = GL_FRAGMENT_DEPTH_EXT;
+  friend constexpr bool operator==(const FogState&, const FogState&) = default;
 };
 
 struct DepthState {

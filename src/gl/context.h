@@ -1,6 +1,9 @@
 // A rendering context: the state of every folder, put together.
 #pragma once
 
+#include <type_traits>
+#include <utility>
+
 #include "base/thread_word.h"
 #include "chip/state.h"
 #include "dlist/state.h"
@@ -98,6 +101,14 @@ inline GLContext* context_outside_begin() {
 inline void invalidate(GLContext* gc, DirtyBits bits) {
   gc->dirty |= bits;
   if (gc->begin_state != BeginState::inside) gc->begin_state = BeginState::needs_validation;
+}
+
+// How a state command stores a value: one that it has already costs no validation.
+template <class T>
+void change_state(GLContext* gc, T& state, const std::type_identity_t<T>& value, DirtyBits bits) {
+  if (state == value) return;
+  state = value;
+  invalidate(gc, bits);
 }
 
 // What every drawing command does first. Afterwards the chip's state and the vertex pipeline are up to date.

@@ -4,6 +4,7 @@
 
 #include "gl/api/commands.h"
 #include "gl/api/types.h"
+#include "gl/dispatch.h"
 
 namespace zephrel {
 
@@ -24,5 +25,17 @@ GL_EXTENSION_COMMANDS(DECLARE_IMPLEMENTATION)
 #define DECLARE_FLOAT_ENTRY(name) decltype(name) name##_float;
 GL_SWITCHED_COLOR_COMMANDS(DECLARE_FLOAT_ENTRY)
 #undef DECLARE_FLOAT_ENTRY
+
+// The table with the packed-colour entries, which the other static tables start from.
+constexpr DispatchTable make_immediate_table() {
+  DispatchTable table;
+#define FILL_CORE_SLOT(result, name, parameters, arguments) table.name = name;
+#define FILL_EXTENSION_SLOT(result, name, parameters, arguments) table.name = name##_impl;
+  GL_CORE_COMMANDS(FILL_CORE_SLOT)
+  GL_EXTENSION_COMMANDS(FILL_EXTENSION_SLOT)
+#undef FILL_CORE_SLOT
+#undef FILL_EXTENSION_SLOT
+  return table;
+}
 
 }  // namespace zephrel

@@ -9,8 +9,21 @@
 namespace zephrel {
 
 struct GLContext;
+struct MeshPoint;
 
-inline constexpr int eval_target_count = 9;
+// In the order of their tokens.
+enum EvalTarget {
+  eval_color,
+  eval_index,
+  eval_normal,
+  eval_texcoord1,
+  eval_texcoord2,
+  eval_texcoord3,
+  eval_texcoord4,
+  eval_vertex3,
+  eval_vertex4,
+  eval_target_count
+};
 
 struct EvalAxis {
   int order;
@@ -36,7 +49,8 @@ struct EvalGrids {
 
 struct EvalState {
   EvalGrids grids;
-  std::array<EvalMap, eval_target_count> maps1, maps2;  // in the order of their tokens
+  std::array<EvalMap, eval_target_count> maps1, maps2;
+  MeshPoint* mesh_column;  // allocated by the first glEvalMesh2
 };
 
 bool eval_init_maps(GLContext* gc);

@@ -16,10 +16,10 @@ template <class T>
 struct ResultBuffer {
   T* base;
   int size;
-  int used;
-  bool overflow;
+  int used = 0;
+  bool overflow = false;
 
-  void restart() { used = 0, overflow = false; }
+  void restart() { *this = {base, size}; }
   void write(T value) {
     if (used < size) {
       base[used++] = value;
@@ -51,6 +51,7 @@ void feedback_bitmap(GLContext* gc);
 void feedback_draw_pixels(GLContext* gc);
 void feedback_copy_pixels(GLContext* gc);
 
+void select_restart(GLContext* gc);
 void select_record_hit(GLContext* gc, float window_z);
 void select_point(GLContext* gc, RasterVertex* a);
 void select_line(GLContext* gc, RasterVertex* a, RasterVertex* b);

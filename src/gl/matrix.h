@@ -21,13 +21,14 @@ struct alignas(16) MatrixRecord {
   PointTransformFn xform2, xform3, xform4;
 };
 
-void matrix_copy(MatrixRecord* destination, const MatrixRecord* source);
+inline constexpr float radians_per_degree = 0.017453292f;
+
+// Each of these leaves the result with the procedures of its type.
 void matrix_identity(MatrixRecord* matrix);
 // destination = a x b, with the type of the product; it may be one of the operands.
 void matrix_multiply(MatrixRecord* destination, const MatrixRecord* a, const MatrixRecord* b);
 // A singular matrix leaves the destination's elements as they were.
 void matrix_invert(MatrixRecord* destination, const MatrixRecord* source);
-void matrix_transpose(MatrixRecord* destination, const MatrixRecord* source);
 void set_matrix_procs(MatrixRecord* matrix);
 
 Vec4 matrix_transform4(const Vec4& v, const MatrixRecord& matrix);

@@ -41,7 +41,6 @@ struct ContextProcedures {
   // By matrix mode.
   ContextFn push_matrix;
   ContextFn pop_matrix;
-  ContextFn load_identity;
 
   // Runs after a colour command has stored CurrentAttributes::color.
   ContextFn color_hook;

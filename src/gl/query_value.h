@@ -62,7 +62,7 @@ class QueryValue {
     } else if constexpr (std::is_same_v<T, GLint>) {
       return normalised_ ? floor_to_int(value * (uint_scale / 2)) : round_away(value);
     } else {
-      return static_cast<T>(value);
+      return normalised_ ? static_cast<float>(value) : static_cast<T>(value);
     }
   }
 

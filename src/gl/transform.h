@@ -18,7 +18,6 @@ struct MatrixStackEntry {
   MatrixRecord combined;  // modelview entries: projection x modelview
   uint32_t serial;        // of the projection: its own, or the one that `combined` was made with
   bool inverse_stale;
-  bool orthographic;  // projection entries
 };
 
 template <int Depth>
@@ -47,7 +46,6 @@ struct WindowState {
 };
 
 void init_transform_state(GLContext* gc);
-void update_modelview_inverse(GLContext* gc);
 // The inverse of the entry's matrix, brought up to date.
 const MatrixRecord& current_inverse(MatrixStackEntry* entry);
 bool projection_is_orthographic(const GLContext* gc);

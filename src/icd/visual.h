@@ -18,4 +18,8 @@ struct VisualConfig {
   bool memory_dc;  // only in the copy that a Drawable holds
 };
 
+constexpr uint16_t stencil_max(const VisualConfig& visual) {
+  return visual.stencil_bits < 16 ? static_cast<uint16_t>((1 << visual.stencil_bits) - 1) : UINT16_MAX;
+}
+
 }  // namespace zephrel
