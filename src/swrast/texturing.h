@@ -2,16 +2,24 @@
 #pragma once
 
 #include "base/vec.h"
+#include "texture/texel.h"
 
 namespace zephrel {
 
 struct GLContext;
 struct RasterVertex;
+struct TextureLevel;
+struct TextureUnitProcs;
 
 // s, t and q, each multiplied by the vertex's perspective factor; or their change from one pixel to the next.
 struct TexturePoint {
   float s, t, q;
 };
+
+// A sampler takes s and t in texels, a filter in units of the texture's size.
+using TextureSamplerFn = Texel (*)(const TextureUnitProcs& unit, const TextureLevel& level, float s, float t);
+using TextureFilterFn = Texel (*)(const TextureUnitProcs& unit, float lambda, float s, float t);
+using TextureEnvFn = void (*)(const TextureUnitProcs& unit, Color* color, Texel texel);
 
 struct TextureUnitProcs {
   // Applies the texture to a colour in buffer units. s and t are divided by q; rho2 is the squared scale factor.
@@ -20,6 +28,20 @@ struct TextureUnitProcs {
   // The squared scale factor at a vertex of a polygon, and at one end of the line from a to b.
   float (*lambda)(GLContext* gc, const TexturePoint& at, const TexturePoint& d_dx, const TexturePoint& d_dy);
   float (*lambda_line)(GLContext* gc, const RasterVertex& a, const RasterVertex& b, const TexturePoint& at);
+
+  TextureFilterFn magnify, minify;
+  TextureSamplerFn nearest, linear;
+  TextureEnvFn environment;
+
+  // What the procedures read. It is copied here because another thread may change the object's parameters.
+  const TextureLevel* levels;
+  int last_level;
+  bool repeat_s, repeat_t;
+  FetchState fetch;
+  float threshold;  // the rho2 above which the texture is minified
+  float lod_bias;
+  Color scale;      // of the colour buffer
+  Color env_color;  // in its units
 };
 
 }  // namespace zephrel

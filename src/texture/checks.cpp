@@ -1,0 +1,92 @@
+// Which images the driver accepts, and in which order it finds fault with the others.
+#include "texture/checks.h"
+
+#include <bit>
+
+#include "gl/context.h"
+
+namespace zephrel {
+namespace {
+
+constexpr bool is_packtex_client_format(GLenum format) {
+  return is_between(format, packtex_rgb, packtex_luminance_alpha);
+}
+constexpr bool is_packtex_internal_format(GLenum format) {
+  return is_between(format, packtex_rgb, packtex_alpha_blocks);
+}
+constexpr GLenum value_error_unless(bool accepted) { return accepted ? GL_NO_ERROR : GL_INVALID_VALUE; }
+
+GLenum check_internal_format(GLenum internal_format, GLenum format, GLenum type) {
+  if (is_packtex_internal_format(internal_format)) {
+    return value_error_unless(format == GL_RGB || format == GL_RGBA || format == GL_BGR_EXT || format == GL_BGRA_EXT ||
+                              is_packtex_client_format(format));
+  }
+  if (is_between(internal_format, GL_COLOR_INDEX1_EXT, GL_COLOR_INDEX16_EXT)) {
+    return value_error_unless(format == GL_COLOR_INDEX && is_between(type, GL_BYTE, GL_INT));
+  }
+  if (is_between(internal_format, GL_COMPRESSED_ALPHA_ARB, GL_COMPRESSED_RGBA_ARB) ||
+      fold_dxt1(internal_format) == GL_COMPRESSED_RGB_QVTC_DXT1_EXT) {
+    return value_error_unless(format != GL_COLOR_INDEX);
+  }
+  const bool known =
+      is_between(internal_format, 1, 4) || is_dxt_format(internal_format) || plain_base_format(internal_format);
+  return known ? GL_NO_ERROR : GL_INVALID_ENUM;
+}
+
+bool is_valid_size(GLsizei size, int border, int level) {
+  const int64_t inner = int64_t{size} - 2 * border;
+  return inner == 0 || (inner > 0 && inner << level <= limits::texture_size && std::has_single_bit(unsigned(inner)));
+}
+
+}  // namespace
+
+bool refuse(GLenum error) {
+  if (error != GL_NO_ERROR) gl_record_error(error);
+  return error != GL_NO_ERROR;
+}
+
+GLenum check_pixel_type(GLenum format, GLenum type) {
+  if (is_between(type, GL_BYTE, GL_FLOAT)) return GL_NO_ERROR;
+  if (type == GL_BITMAP) return format == GL_COLOR_INDEX ? GL_NO_ERROR : GL_INVALID_ENUM;
+  if (!is_between(type, GL_UNSIGNED_BYTE_3_3_2_EXT, GL_UNSIGNED_INT_10_10_10_2_EXT)) return GL_INVALID_ENUM;
+  const bool fits = type == GL_UNSIGNED_BYTE_3_3_2_EXT
+                        ? format == GL_RGB || format == GL_BGR_EXT
+                        : format == GL_RGBA || format == GL_ABGR_EXT || format == GL_BGRA_EXT;
+  return fits ? GL_NO_ERROR : GL_INVALID_OPERATION;
+}
+
+GLenum validate_teximage(const TextureObject* texture, const ImageArguments& image, GLenum format, GLenum type) {
+  if (!texture || texture->dimensions() != image.dimensions) return GL_INVALID_ENUM;
+  const bool packtex_blocks = is_packtex_client_format(format) && is_packtex_internal_format(image.internal_format);
+  if ((image.border != 0 && image.border != 1) || image.level >= limits::texture_levels) return GL_INVALID_VALUE;
+  if (image.level < 0 && !packtex_blocks) return GL_INVALID_VALUE;
+  if (const GLenum error = check_pixel_type(format, type)) return error;
+  if (is_packtex_client_format(format)) return value_error_unless(packtex_blocks);
+  if (!is_color_format(format) && format != GL_COLOR_INDEX && format != GL_INTENSITY) return GL_INVALID_ENUM;
+  return check_internal_format(image.internal_format, format, type);
+}
+
+GLenum check_image_size(const ImageArguments& image) {
+  const int level = std::max(image.level, 0);
+  return value_error_unless(is_valid_size(image.width, image.border, level) &&
+                            (image.dimensions == 1 || is_valid_size(image.height, image.border, level)));
+}
+
+GLenum check_subimage_target(const TextureObject* texture, const SubImageArguments& sub, GLenum format, GLenum type) {
+  if (!texture || texture->is_proxy() || texture->dimensions() != sub.dimensions) return GL_INVALID_ENUM;
+  if (const GLenum error = check_pixel_type(format, type)) return error;
+  if (!is_color_format(format) && format != GL_COLOR_INDEX) return GL_INVALID_ENUM;
+  return value_error_unless(is_level(sub.level));
+}
+
+GLenum check_subimage_rect(const TextureObject& texture, const LevelSnapshot& level, const SubImageArguments& sub,
+                           GLenum format) {
+  if (level.spec.empty()) return GL_INVALID_OPERATION;
+  if (sub.width < 0 || sub.height < 0 || !image_rect(texture, level.spec).contains(sub.rect(level.spec.border))) {
+    return GL_INVALID_VALUE;
+  }
+  // Colours cannot be turned back into indices.
+  return level.format.base_format == GL_COLOR_INDEX && format != GL_COLOR_INDEX ? GL_INVALID_OPERATION : GL_NO_ERROR;
+}
+
+}  // namespace zephrel

@@ -1,0 +1,55 @@
+// The argument checks of the image commands. Each returns the first error that it finds, or GL_NO_ERROR.
+#pragma once
+
+#include "texture/store.h"
+
+namespace zephrel {
+
+// The arguments that say which level an image command makes, and what it is to be.
+struct ImageArguments {
+  int dimensions;
+  GLint level;
+  GLenum internal_format;
+  GLsizei width, height;  // with the border; a 1D image has the height 1
+  GLint border;
+
+  // Level 0 for the whole-chain form, whose level is negative.
+  LevelSpec spec() const {
+    return {std::max(level, 0), fold_dxt1(internal_format), width - 2 * border,
+            dimensions == 1 ? 1 : height - 2 * border, border};
+  }
+};
+
+struct SubImageArguments {
+  int dimensions;
+  GLint level;
+  GLint x, y;  // from the first texel inside the border; y is 0 in one dimension
+  GLsizei width, height;
+
+  // From the border's corner.
+  Rect rect(int border) const { return rect_from_size(x, y, width, height).moved(border, border); }
+  bool is_block_aligned() const { return (x | y | width | height) % block_side == 0; }
+};
+
+constexpr bool is_level(GLint level) { return level >= 0 && level < limits::texture_levels; }
+
+constexpr bool is_color_format(GLenum format) {
+  return is_between(format, GL_RED, GL_LUMINANCE_ALPHA) || format == GL_ABGR_EXT || format == GL_BGR_EXT ||
+         format == GL_BGRA_EXT;
+}
+
+// Whether the type exists and goes with the format.
+GLenum check_pixel_type(GLenum format, GLenum type);
+
+// Everything about an image but its size. `texture` is what bound_texture found.
+GLenum validate_teximage(const TextureObject* texture, const ImageArguments& image, GLenum format, GLenum type);
+GLenum check_image_size(const ImageArguments& image);
+
+GLenum check_subimage_target(const TextureObject* texture, const SubImageArguments& sub, GLenum format, GLenum type);
+GLenum check_subimage_rect(const TextureObject& texture, const LevelSnapshot& level, const SubImageArguments& sub,
+                           GLenum format);
+
+// Records an error; true when there was one.
+bool refuse(GLenum error);
+
+}  // namespace zephrel

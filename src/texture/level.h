@@ -1,0 +1,85 @@
+// One mipmap level, and the movement of texels into and out of its copy in system memory.
+#pragma once
+
+#include "texture/formats.h"
+
+namespace zephrel {
+
+inline Texel fetch_nothing(const TextureLevel&, const FetchState&, int, int) { return {}; }
+
+// A level without a border is kept exactly as it lies in video memory. The chip knows no borders, so a level with
+// one is kept as plain rows and drawn in software.
+struct TextureLevel {
+  int width = 0, height = 0;  // without the border; 0 while the level is empty
+  int border = 0;
+  int log2_width = 0, log2_height = 0;
+  float width_f = 0, height_f = 0;
+
+  GLenum requested_format = 1;
+  GLenum stored_format = 0;
+  FormatChoice format{};
+  TexelFetchFn fetch = fetch_nothing;
+
+  TiledTextureLayout layout{};
+  uint8_t* system_copy = nullptr;    // without a border
+  uint8_t* software_data = nullptr;  // with one
+  void* allocation = nullptr;        // of either
+
+  uint32_t video_offset = 0;  // in the texture's video memory
+
+  bool empty() const { return width == 0; }
+  int full_width() const { return width + 2 * border; }
+  int full_height() const { return height + 2 * border; }
+  size_t software_stride() const { return size_t(full_width()) * format.storage->bytes; }
+};
+
+// Writes a region into the system copy, and into every repetition of a level that is smaller than its footprint.
+void tex_store_level(const TextureLevel& level, const TextureFormatRow& row, const TexelRegion& region);
+
+// Copies a region, whose coordinates count from the border's corner, into the software data.
+void tex_store_bordered(const TextureLevel& level, const TexelRegion& region);
+
+// Copies the blocks of a rectangle of a compressed level out, row by row.
+void tex_read_blocks(const TextureLevel& level, const Rect& rect, uint8_t* blocks);
+
+template <uint32_t Bits>
+void tex_store_region(const TextureLevel& level, TexelConverterFn convert, const TexelRegion& region) {
+  constexpr uint32_t step = Bits == 4 ? block_side : 1, tile_width = Tile<Bits>::width;
+  const uint32_t left = region.rect.x0, right = region.rect.x1;
+  const uint8_t* row = region.data;
+  for (int y = region.rect.y0; y < region.rect.y1; y += step, row += region.row_stride) {
+    const uint8_t* source = row;
+    // Whatever the placement, a row stays in one stripe for the width of a tile.
+    for (uint32_t tile = left - left % tile_width; tile < right; tile += tile_width) {
+      uint8_t* stripe = level.system_copy + tex_tile_offset<Bits>(level.layout, tile, y);
+      const uint32_t end = std::min(right - tile, tile_width);
+      for (uint32_t x = std::max(left, tile) - tile; x < end; x += step) {
+        source = convert(source, stripe + Tile<Bits>::offset_in_stripe(x, 0));
+      }
+    }
+  }
+}
+
+constexpr StoreRegionFn tex_store_region_32 = tex_store_region<32>;
+constexpr StoreRegionFn tex_store_region_16 = tex_store_region<16>;
+constexpr StoreRegionFn tex_store_region_8 = tex_store_region<8>;
+constexpr StoreRegionFn tex_store_level_blocks = tex_store_region<4>;
+
+inline bool is_outside(const TextureLevel& level, int row, int column) {
+  return unsigned(column) >= unsigned(level.width) || unsigned(row) >= unsigned(level.height);
+}
+
+template <uint32_t Bits>
+Texel tex_fetch_texel(const TextureLevel& level, const FetchState& state, int row, int column) {
+  if (is_outside(level, row, column)) return state.border;
+  const uint32_t x = column, y = row;
+  const uint32_t index = Bits == 4 ? y % block_side * block_side + x % block_side : 0;
+  return level.format.row->decode(level.system_copy + tex_tile_offset<Bits>(level.layout, x, y), index, state);
+}
+
+constexpr TexelFetchFn tex_fetch_texel_32 = tex_fetch_texel<32>;
+constexpr TexelFetchFn tex_fetch_texel_16 = tex_fetch_texel<16>;
+constexpr TexelFetchFn tex_fetch_texel_8 = tex_fetch_texel<8>;
+constexpr TexelFetchFn tex_fetch_block_texel = tex_fetch_texel<4>;
+
+}  // namespace zephrel
