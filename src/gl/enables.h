@@ -55,6 +55,10 @@ struct EnableBits {
 
   constexpr bool has(Enable bit) const { return general.has(bit); }
   constexpr bool has(TextureEnable bit) const { return texture.has(bit); }
+  // 0 to 3 for s, t, r and q.
+  constexpr bool generates(int coordinate) const {
+    return texture.word() >> coordinate & Flags{TextureEnable::gen_s}.word();
+  }
 };
 
 }  // namespace zephrel

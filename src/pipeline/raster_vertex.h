@@ -17,4 +17,12 @@ struct RasterVertex {
   Color secondary;  // black unless the specular colour is separate
 };
 
+// Interpolating s / q with the factor q / w comes to the same as dividing by q at every pixel. A q of 0 counts as 1.
+inline void divide_by_q(Vec4& texcoord, float& perspective) {
+  const float q = texcoord.w != 0 ? texcoord.w : 1;
+  texcoord = texcoord * (1 / q);
+  texcoord.w = 1;
+  perspective *= q;
+}
+
 }  // namespace zephrel

@@ -16,6 +16,10 @@ struct RasterVertex;
 // A multiple of 2, 3 and 4, so that no line, triangle or quad is split by a flush.
 inline constexpr int batch_size = 252;
 
+// The longest locked range that is cached, and the entries behind it for the vertices that clipping makes.
+inline constexpr int cache_limit = 2012;
+inline constexpr int clip_room = 36;
+
 enum class PrimitiveClass : uint32_t { points, lines, polygons, raster_position };
 
 // Which current attributes were set since glBegin.
@@ -23,6 +27,8 @@ enum class Touched : uint32_t { normal = 0x1, color = 0x2, texcoord = 0x8, fog_c
 
 // What the batch's commands gave.
 enum class BatchFormat : uint32_t { position2 = 0x1, position3 = 0x2, position4 = 0x4, texcoord4 = 0x100 };
+
+constexpr BatchFormat position_format(int components) { return static_cast<BatchFormat>(1u << (components - 2)); }
 
 enum class FlushWork : uint32_t {
   user_clip = 0x4,
@@ -48,7 +54,14 @@ enum class VertexFormat : uint32_t {
 };
 using VertexFormatBits = Flags<VertexFormat>;
 
-// The pipeline's own arrays, a captured primitive's, or a client's read in place.
+enum class Render : uint32_t { unfilled = 0x1, offset = 0x2, two_sided = 0x4, flat = 0x8, separate_specular = 0x10 };
+using RenderFlags = Flags<Render>;
+
+// A secondary colour keeps the fog factor where a primary one has its alpha.
+inline constexpr PackedColor rgb_bits = 0x00FFFFFF;
+inline constexpr int fog_shift = 24;
+
+// The pipeline's own arrays, a display list's, or a client's read in place. Elements are always aligned.
 template <class T>
 struct StridedArray {
   T* pointer;
@@ -61,26 +74,92 @@ struct StridedArray {
 struct alignas(32) ViewportTransform {
   float scale_x, scale_y, scale_z, one;
   float offset_x, offset_y, offset_z, zero;
+
+  friend constexpr bool operator==(const ViewportTransform&, const ViewportTransform&) = default;
 };
 
-using VertexLatchFn = void (*)(GLContext* gc, int vertex);
+// Vertices are named either by the first of a run or by a list; adding to either skips so many.
+using VertexIndex = uint32_t;
+using IndexList = const VertexIndex*;
+
+constexpr size_t vertex_at(VertexIndex first, size_t i) { return first + i; }
+constexpr size_t vertex_at(IndexList list, size_t i) { return list[i]; }
+
+// One procedure in both forms.
+template <class Shape>
+struct VertexProcs {
+  void (*run)(GLContext* gc, Shape shape, VertexIndex first, int count);
+  void (*indexed)(GLContext* gc, Shape shape, IndexList list, int count);
+
+  void operator()(GLContext* gc, Shape shape, VertexIndex first, int count) const { run(gc, shape, first, count); }
+  void operator()(GLContext* gc, Shape shape, IndexList list, int count) const { indexed(gc, shape, list, count); }
+};
+
+// The values are those of a vertex packet's header.
+enum class TriangleOrder : uint32_t { separate = 0, strip = 0x2000000, fan = 0x4000000 };
+
+using DrawProcs = VertexProcs<GLenum>;           // primitives of any mode that need no clipping
+using RasterProcs = VertexProcs<TriangleOrder>;  // filled triangles
+using VertexLatchFn = void (*)(GLContext* gc, size_t vertex);
+using ClipInterpolateFn = void (*)(GLContext* gc, VertexIndex made, VertexIndex from, VertexIndex to, float t);
+
+struct PipelineProcTable {
+  void (*choose_flush)(GLContext* gc);
+  void (*flush)(GLContext* gc);
+  bool (*process)(GLContext* gc);
+  void (*draw_uncached)(GLContext* gc, GLenum mode, int count, const void* indices);
+  bool (*process_arrays)(GLContext* gc);
+  void (*draw_cached)(GLContext* gc, GLenum mode, int count, IndexList indices);
+};
+
+// What the vertex commands fill, and the converters of a locked range.
+struct ImmediateArrays {
+  Vec4* positions;
+  Vec3* normals;
+  Vec4* texcoords;
+  PackedColor* colors;
+  GLboolean* edges;
+  float* fog_coords;
+  void* block;
+};
+
+// The results of the stages that may also pass their source on unchanged.
+struct WorkArrays {
+  Vec4* texcoords;
+  PackedColor* front_colors;
+  GLboolean* edge_flags;
+  float* depths;  // window z, while polygon offset stands in its place
+  int capacity;   // of every array in the block, clip_room included
+  void* block;
+};
+
+enum class VertexSource : uint32_t { none, immediate, locked_range };
+
+// Where a batch lies in a primitive that is too long for one.
+struct BatchPart {
+  bool resumed;     // it begins with vertices carried over
+  bool unfinished;  // another follows
+};
 
 struct VertexBuffer {
   Flags<Touched> touched_bits;
+  // Between primitives both are batch_size: nothing waits to be lit, and a stray vertex finds no room.
   int count;
   int lit_count;
   Flags<BatchFormat> batch_format;
   VertexLatchFn latch;
+  ImmediateArrays immediate;
 
-  // The sources.
-  StridedArray<Vec4> positions;
+  // The sources, which no stage writes unless they are the pipeline's own.
+  VertexSource source;
+  StridedArray<Vec4> positions;  // only as many components as batch_format says
   StridedArray<Vec3> normals;
-  StridedArray<Vec4> texcoords;
+  float* texcoords;  // four floats a vertex, or two under VertexFormat::texcoords2
   PackedColor* colors;
-  StridedArray<GLboolean> edges;
+  GLboolean* edges;
   StridedArray<float> fog_coords;
 
-  // What the stages of a flush read and write.
+  // What the stages of a flush read and write. None is null; work_bits says which are in use.
   Vec4* clip_positions;
   uint32_t* clip_codes;
   Vec4* window_positions;
@@ -90,6 +169,14 @@ struct VertexBuffer {
   PackedColor* back_colors;
   PackedColor* front_secondary;
   PackedColor* back_secondary;
+  float* unit_texcoords;
+  GLboolean* edge_flags;
+  WorkArrays work;
+  uint32_t clip_summary;
+
+  // Under VertexFormat::constant_color these replace the colour arrays; the fog factor is still each vertex's own.
+  PackedColor constant_color;
+  PackedColor constant_secondary;
 
   // Under the drawing lock the offsets have the window bias taken off, so that the transform yields the chip's
   // coordinates: window position + window_bias is the true window position, inside the lock and outside it.
@@ -102,11 +189,25 @@ struct VertexBuffer {
   void (*transform_points4)(const float* matrix, size_t stride, const void* source, Vec4* out, int count);
   void (*transform_normals)(const float* matrix, size_t stride, const void* source, Vec3* out, int count);
 
+  PipelineProcTable pipeline;
+  DrawProcs draw;
+  DrawProcs saved_draw;  // while `draw` repeats it for each clip rectangle
+  RasterProcs raster;
+  RasterProcs raster_constant;
+  void (*line_proc)(GLContext* gc, VertexIndex a, VertexIndex b);
+  void (*point_proc)(GLContext* gc, VertexIndex a);
+  ClipInterpolateFn clip_interpolate;
+
   FlushWorkBits work_bits;
   VertexFormatBits format_bits;
+  RenderFlags render_flags;
+  bool vertex_fog;  // the chip's fog table cannot do it
   bool format_changed;
+  bool rechoose_flush;
   PrimitiveClass prim_class;
   GLenum prim_mode;
+  BatchPart part;
+  bool drew_points;  // the application's last primitive was points; a bitmap's do not count
 
   // Whose colours a flat-shaded primitive of the software rasteriser takes.
   const RasterVertex* provoking_vertex_record;
@@ -117,6 +218,24 @@ struct VertexBuffer {
     window_bias = bias;
     viewport_transform.offset_x = viewport_center.x - bias.x;
     viewport_transform.offset_y = viewport_center.y - bias.y;
+  }
+
+  bool projective() const { return format_bits.any(VertexFormat::projective_state | VertexFormat::projective_batch); }
+  bool has_secondary() const { return format_bits.any(VertexFormat::fog | VertexFormat::separate_specular); }
+  size_t texcoord_floats() const { return format_bits.has(VertexFormat::texcoords2) ? 2 : 4; }
+
+  PackedColor color_of(size_t vertex) const {
+    return format_bits.has(VertexFormat::constant_color) ? constant_color : front_colors[vertex];
+  }
+
+  PackedColor secondary_of(size_t vertex) const {
+    const PackedColor own = front_secondary[vertex];
+    return format_bits.has(VertexFormat::constant_color) ? (own & ~rgb_bits) | constant_secondary : own;
+  }
+
+  Vec4 texcoord_of(size_t vertex) const {
+    const float* c = unit_texcoords + vertex * texcoord_floats();
+    return format_bits.has(VertexFormat::texcoords2) ? Vec4{c[0], c[1], 0, 1} : Vec4{c[0], c[1], c[2], c[3]};
   }
 };
 

@@ -1,0 +1,158 @@
+// Points and lines, built from triangles.
+#include <algorithm>
+#include <bit>
+#include <span>
+
+#include "base/math.h"
+#include "base/rounding.h"
+#include "chip/chip.h"
+#include "chip/command_buffer.h"
+#include "chip/emit.h"
+#include "chip/raster_points.h"
+#include "pipeline/attribute_forms.h"
+#include "pipeline/pipeline.h"
+
+namespace zephrel {
+namespace {
+
+// A little over a half, so that a point midway between pixels does not fall through them.
+constexpr float point_factor = 0.5f + subpixel_step;
+
+void emit_shape(GLContext* gc, TriangleOrder order, Omitted omitted, std::span<const ChipVertex> vertices) {
+  const size_t words = 1 + vertices.size() * VertexPacket::vertex_words(omitted);
+  uint32_t* out = cmd_buffer_reserve(gc, words);
+  auto put = [&out](auto... values) { ((*out++ = std::bit_cast<uint32_t>(values)), ...); };
+  put(VertexPacket::header(order, static_cast<int>(vertices.size()), omitted));
+  for (const ChipVertex& vertex : vertices) {
+    put(vertex.position.x, vertex.position.y);
+    if (!omitted.has(Omit::depth)) put(vertex.position.z, vertex.position.w);
+    put(vertex.color);
+    if (!omitted.has(Omit::specular)) put(vertex.specular);
+    if (!omitted.has(Omit::texcoords)) put(vertex.texcoord.x, vertex.texcoord.y);
+  }
+  cmd_buffer_advance(gc, words);
+}
+
+Omitted unused_words(const GLContext* gc) { return VertexPacket::unused_by(gc->vb.format_bits); }
+
+ChipVertex moved(ChipVertex vertex, Vec2 direction, float distance) {
+  vertex.position.x += direction.x * distance;
+  vertex.position.y += direction.y * distance;
+  return vertex;
+}
+
+std::array<ChipVertex, 4> square_around(const ChipVertex& center, float half) {
+  return {moved(center, {1, 1}, half), moved(center, {1, -1}, half), moved(center, {-1, -1}, half),
+          moved(center, {-1, 1}, half)};
+}
+
+struct Segment {
+  ChipVertex a, b;
+
+  Segment(const VertexBuffer& vb, VertexIndex from, VertexIndex to)
+      : a(chip_vertex(vb, from)), b(chip_vertex(vb, to)) {}
+
+  bool mostly_horizontal() const {
+    return math::abs(b.position.x - a.position.x) > math::abs(b.position.y - a.position.y);
+  }
+  Vec2 across() const { return mostly_horizontal() ? Vec2{0, 1} : Vec2{1, 0}; }
+};
+
+// Two bands whose alpha falls to nothing away from the line; `reach` says to which side the first one lies.
+void emit_smooth_line(GLContext* gc, Segment line, Omitted omitted, float reach) {
+  // The chip must shade smoothly for the alpha's sake.
+  if (gc->vb.render_flags.has(Render::flat)) {
+    line.a.color = line.b.color;
+    line.a.specular = (line.a.specular & ~rgb_bits) | (line.b.specular & rgb_bits);
+  }
+  auto rim = [across = line.across()](ChipVertex end, float distance) {
+    end.color &= rgb_bits;
+    return moved(end, across, distance);
+  };
+  const std::array strip = {rim(line.a, reach),  rim(line.b, reach), line.a, line.b,
+                            rim(line.a, -reach), rim(line.b, -reach)};
+  emit_shape(gc, TriangleOrder::strip, omitted, strip);
+}
+
+PackedColor pack_nearest(const Color& c) {
+  auto channel = [](float value) { return uint32_t(round_nearest(clamp_to(value, 0.0f, color_max))); };
+  return pack_color(channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+}
+
+ChipVertex chip_vertex(const RasterVertex& vertex) {
+  Vec4 position = vertex.window, texcoord = vertex.texcoord;
+  divide_by_q(texcoord, position.w);
+  const PackedColor specular = (pack_nearest(vertex.secondary) & rgb_bits) | to_channel(vertex.fog) << fog_shift;
+  return {position, pack_nearest(vertex.color), specular, {texcoord.x, texcoord.y}};
+}
+
+}  // namespace
+
+void emit_point(GLContext* gc, VertexIndex vertex) {
+  const float half = float(gc->point.size.aliased) * point_factor;
+  emit_shape(gc, TriangleOrder::fan, unused_words(gc), square_around(chip_vertex(gc->vb, vertex), half));
+}
+
+void emit_point_quad(GLContext* gc, VertexIndex vertex) {
+  const PointState& point = gc->point;
+  const ChipVertex center{gc->vb.window_positions[vertex], gc->vb.color_of(vertex), ChipVertex::no_specular, {}};
+  const float size = clamp_to(float(point.size.aliased) * center.position.w * 2, point.min_size, point.max_size);
+  auto corners = square_around(center, size * 0.5f);
+  corners[0].texcoord = {1, 1};
+  corners[1].texcoord = {1, 0};
+  corners[3].texcoord = {0, 1};
+  emit_shape(gc, TriangleOrder::fan, Omit::specular, corners);
+}
+
+void emit_wide_line(GLContext* gc, VertexIndex a, VertexIndex b) {
+  const Segment line{gc->vb, a, b};
+  const Vec2 across = line.across();
+  const float half = float(gc->line.width.aliased) * 0.5f;
+  const std::array fan = {moved(line.a, across, half), moved(line.a, across, -half), moved(line.b, across, -half),
+                          moved(line.b, across, half)};
+  emit_shape(gc, TriangleOrder::fan, unused_words(gc), fan);
+}
+
+void emit_line_quad(GLContext* gc, VertexIndex a, VertexIndex b) {
+  emit_smooth_line(gc, {gc->vb, a, b}, Omit::depth | Omit::specular | Omit::texcoords, gc->line.width.smooth);
+}
+
+void emit_wide_line2(GLContext* gc, VertexIndex a, VertexIndex b) {
+  const Segment line{gc->vb, a, b};
+  const float width = gc->line.width.smooth;
+  emit_smooth_line(gc, line, unused_words(gc), line.mostly_horizontal() ? -width : width);
+}
+
+bool validate_for_raster_points(GLContext* gc) {
+  set_primitive_class(gc, PrimitiveClass::points);
+  validate_if_needed(gc);
+  return !gc->device.software_path;
+}
+
+// The scissor registers usually hold the viewport, which does not bound a bitmap.
+RasterPoints::RasterPoints(GLContext* gc, const RasterVertex& attributes)
+    : gc_(gc),
+      vertex_(chip_vertex(attributes)),
+      own_scissor_(!gc->window.clip_rect.empty() && viewport_rect(gc) != gc->window.clip_rect) {
+  if (own_scissor_) emit_clip_rect_scissor(gc, gc->window.clip_rect);
+}
+
+RasterPoints::~RasterPoints() {
+  if (own_scissor_) emit_scissor(gc_);
+}
+
+void RasterPoints::draw(int x, int y) const {
+  auto shows = [=](const Rect& rect) { return rect.contains(x, y); };
+  const Drawable& drawable = *gc_->drawable;
+  if (!shows(gc_->window.clip_rect)) return;
+  if (gc_->device.per_clip_rect &&
+      std::none_of(drawable.clip_rects, drawable.clip_rects + drawable.clip_rect_count, shows)) {
+    return;
+  }
+  ChipVertex center = vertex_;
+  center.position.x = float(x) + 0.5f - gc_->vb.window_bias.x;
+  center.position.y = float(y) + 0.5f - gc_->vb.window_bias.y;
+  emit_shape(gc_, TriangleOrder::fan, unused_words(gc_), square_around(center, point_factor));
+}
+
+}  // namespace zephrel

@@ -1,0 +1,173 @@
+// The emitters of triangle runs, the hot path of all drawing by the chip: one routine for each vertex layout and each
+// way of fetching vertices, so that none tests anything for a vertex.
+#include <array>
+#include <cstring>
+
+#include "chip/chip.h"
+#include "chip/command_buffer.h"
+#include "chip/emit.h"
+#include "chip/vertex_packet.h"
+#include "pipeline/simd/pair.h"
+
+namespace zephrel {
+namespace {
+
+// The arrays of one layout, held apart from the vertex buffer so that they can stay in registers. The content is the
+// low four bits of a vertex format, where the fog bit stands for the whole specular word.
+template <uint32_t Content>
+struct Layout {
+  static constexpr auto format = VertexFormatBits::from_word(Content);
+  static constexpr Omitted omitted = VertexPacket::unused_by(format);
+  static constexpr size_t words = VertexPacket::vertex_words(omitted);
+  static constexpr bool one_color = format.has(VertexFormat::constant_color);
+
+  explicit Layout(const VertexBuffer& vb)
+      : positions(vb.window_positions),
+        colors(vb.front_colors),
+        secondary(vb.front_secondary),
+        texcoords(vb.unit_texcoords),
+        constant_color(vb.constant_color),
+        constant_secondary(vb.constant_secondary) {}
+
+  void write_colors(size_t vertex, uint32_t* out) const {
+    out[4] = one_color ? constant_color : colors[vertex];
+    if (omitted.has(Omit::specular)) return;
+    out[5] = one_color ? (secondary[vertex] & ~rgb_bits) | constant_secondary : secondary[vertex];
+  }
+
+  const float* texcoord(size_t vertex) const {
+    return texcoords + vertex * (format.has(VertexFormat::texcoords2) ? 2 : 4);
+  }
+
+  const Vec4* positions;
+  const PackedColor *colors, *secondary;
+  const float* texcoords;
+  PackedColor constant_color, constant_secondary;
+};
+
+template <uint32_t Content, class Vertices>
+void write_vertices(const VertexBuffer& vb, Vertices vertices, size_t count, uint32_t* out) {
+  const Layout<Content> layout{vb};
+  for (size_t i = 0; i < count; ++i, out += layout.words) {
+    const size_t vertex = vertex_at(vertices, i);
+    std::memcpy(out, &layout.positions[vertex], sizeof(Vec4));
+    layout.write_colors(vertex, out);
+    if (!layout.omitted.has(Omit::texcoords))
+      std::memcpy(out + layout.words - 2, layout.texcoord(vertex), sizeof(Vec2));
+  }
+}
+
+// Moves two words at a time through the MMX registers.
+template <uint32_t Content, class Vertices>
+PAIR_ROUTINE void write_vertices_3dnow(const VertexBuffer& vb, Vertices vertices, size_t count, uint32_t* out) {
+  const Layout<Content> layout{vb};
+  for (size_t i = 0; i < count; ++i, out += layout.words) {
+    const size_t vertex = vertex_at(vertices, i);
+    pair::store(out, pair::load(&layout.positions[vertex].x));
+    pair::store(out + 2, pair::load(&layout.positions[vertex].z));
+    layout.write_colors(vertex, out);
+    if (!layout.omitted.has(Omit::texcoords)) pair::store(out + layout.words - 2, pair::load(layout.texcoord(vertex)));
+  }
+  pair::emms();
+}
+
+template <class Vertices>
+void write_full_vertices(const VertexBuffer& vb, Vertices vertices, size_t count, uint32_t* out) {
+  for (size_t i = 0; i < count; ++i) store_unaligned(out, i, chip_vertex(vb, vertex_at(vertices, i)));
+}
+
+// A long run is cut into packets, and the chip is told so in one of two ways.
+enum class Marked { later_packets, earlier_packets };
+
+template <auto write, class Vertices>
+void emit_packets(GLContext* gc, TriangleOrder order, Vertices vertices, int count, Omitted omitted, Marked marked) {
+  for (int done = 0; done < count; done += VertexPacket::max_vertices) {
+    const int length = std::min(count - done, VertexPacket::max_vertices);
+    const size_t words = 1 + length * VertexPacket::vertex_words(omitted);
+    const bool continuation = marked == Marked::later_packets ? done > 0 : done + length < count;
+    uint32_t* out = cmd_buffer_reserve(gc, words);
+    out[0] = VertexPacket::header(order, length, omitted, continuation);
+    write(gc->vb, vertices + done, length, out + 1);
+    cmd_buffer_advance(gc, words);
+  }
+}
+
+template <uint32_t Content, class Vertices, bool Block>
+void emit_vertices(GLContext* gc, TriangleOrder order, Vertices vertices, int count) {
+  constexpr auto write = Block ? write_vertices_3dnow<Content, Vertices> : write_vertices<Content, Vertices>;
+  emit_packets<write>(gc, order, vertices, count, Layout<Content>::omitted, Marked::later_packets);
+}
+
+struct Emitters {
+  RasterProcs by_word;
+  RasterProcs by_block;
+};
+
+#define DEFINE_EMITTERS(name, content)                                                     \
+  constexpr auto emit_vertices_##name = emit_vertices<content, VertexIndex, false>;        \
+  constexpr auto emit_vertices_##name##_idx = emit_vertices<content, IndexList, false>;    \
+  constexpr auto emit_vertices_##name##_blk = emit_vertices<content, VertexIndex, true>;   \
+  constexpr auto emit_vertices_##name##_idx_blk = emit_vertices<content, IndexList, true>; \
+  constexpr Emitters name{{emit_vertices_##name, emit_vertices_##name##_idx},              \
+                          {emit_vertices_##name##_blk, emit_vertices_##name##_idx_blk}};
+DEFINE_EMITTERS(c, 0)
+DEFINE_EMITTERS(ct, 1)
+DEFINE_EMITTERS(flat, 2)
+DEFINE_EMITTERS(flat_t, 3)
+DEFINE_EMITTERS(cs, 4)
+DEFINE_EMITTERS(cst, 5)
+DEFINE_EMITTERS(flat_s, 6)
+DEFINE_EMITTERS(flat_st, 7)
+DEFINE_EMITTERS(ct2, 9)
+DEFINE_EMITTERS(flat_t2, 11)
+DEFINE_EMITTERS(cst2, 13)
+DEFINE_EMITTERS(flat_st2, 15)
+#undef DEFINE_EMITTERS
+
+using VertexEmitterTable = std::array<Emitters, 16>;
+constexpr VertexEmitterTable vertex_emitters = {c, ct,  flat, flat_t,  cs, cst,  flat_s, flat_st,
+                                                c, ct2, flat, flat_t2, cs, cst2, flat_s, flat_st2};
+
+template <class Vertices>
+void draw_in_each_rect(GLContext* gc, GLenum mode, Vertices vertices, int count) {
+  const Drawable& drawable = *gc->drawable;
+  for (int i = 0; i < drawable.clip_rect_count; ++i) {
+    emit_clip_rect_scissor(gc, drawable.clip_rects[i]);
+    gc->vb.saved_draw(gc, mode, vertices, count);
+  }
+  emit_scissor(gc);
+}
+
+}  // namespace
+
+ChipVertex chip_vertex(const VertexBuffer& vb, size_t vertex) {
+  Vec4 position = vb.window_positions[vertex];
+  Vec4 texcoord = vb.format_bits.has(VertexFormat::texcoords) ? vb.texcoord_of(vertex) : Vec4{};
+  if (vb.projective()) divide_by_q(texcoord, position.w);
+  const PackedColor specular = vb.has_secondary() ? vb.secondary_of(vertex) : ChipVertex::no_specular;
+  return {position, vb.color_of(vertex), specular, {texcoord.x, texcoord.y}};
+}
+
+RasterProcs find_vertex_emitters(VertexFormatBits format, DriverFlags processor) {
+  if (format.has(VertexFormat::separate_specular)) format |= VertexFormat::fog;
+  const Emitters& emitters = vertex_emitters[format.word() % vertex_emitters.size()];
+  return processor.has(DriverFlag::amd_3dnow) ? emitters.by_block : emitters.by_word;
+}
+
+void emit_vertices_full(GLContext* gc, TriangleOrder order, VertexIndex first, int count) {
+  emit_packets<write_full_vertices<VertexIndex>>(gc, order, first, count, {}, Marked::earlier_packets);
+}
+
+void emit_vertices_full_idx(GLContext* gc, TriangleOrder order, IndexList list, int count) {
+  emit_packets<write_full_vertices<IndexList>>(gc, order, list, count, {}, Marked::earlier_packets);
+}
+
+void draw_per_clip_rect(GLContext* gc, GLenum mode, VertexIndex first, int count) {
+  draw_in_each_rect(gc, mode, first, count);
+}
+
+void draw_per_clip_rect_idx(GLContext* gc, GLenum mode, IndexList list, int count) {
+  draw_in_each_rect(gc, mode, list, count);
+}
+
+}  // namespace zephrel

@@ -1,0 +1,201 @@
+// Cutting lines and triangles in clip space, one plane at a time.
+#include "pipeline/clip.h"
+
+#include <array>
+#include <bit>
+#include <utility>
+
+#include "base/rounding.h"
+#include "pipeline/clip_code.h"
+
+namespace zephrel {
+namespace {
+
+// A pass that adds more than two corners ends the clipping, and none can add more than half as many as it was given.
+constexpr int max_corners = 40;
+
+struct Polygon {
+  std::array<VertexIndex, max_corners> corners;
+  int count;
+};
+
+struct Line {
+  VertexIndex a, b;
+};
+
+template <ClipCode Plane>
+const Vec4* plane_space(const VertexBuffer& vb) {
+  return Plane >= clip_user0 ? vb.eye_positions : vb.clip_positions;
+}
+
+// Not negative inside the plane.
+template <ClipCode Plane>
+float plane_value(const GLContext* gc, const Vec4& p) {
+  if constexpr (Plane >= clip_user0) return dot(gc->transform.clip_planes[std::countr_zero(Plane / clip_user0)], p);
+  const float coordinate = Plane & (clip_x_min | clip_x_max) ? p.x : Plane & (clip_y_min | clip_y_max) ? p.y : p.z;
+  return Plane & (clip_x_min | clip_y_min | clip_z_min) ? p.w + coordinate : p.w - coordinate;
+}
+
+Vec4 lerp(const Vec4& from, const Vec4& to, float t) { return from + (to - from) * t; }
+
+void make_vertex(GLContext* gc, ClipCode plane, VertexIndex made, VertexIndex from, VertexIndex to, float t) {
+  VertexBuffer& vb = gc->vb;
+  const Vec4& position = vb.clip_positions[made] = lerp(vb.clip_positions[from], vb.clip_positions[to], t);
+  ClipCode outside = frustum_code(position);
+  // The user's planes come first, so after them nothing reads the eye position.
+  if (plane >= clip_user0) {
+    vb.eye_positions[made] = lerp(vb.eye_positions[from], vb.eye_positions[to], t);
+    outside |= user_plane_code(gc, vb.eye_positions[made]);
+  }
+  vb.clip_interpolate(gc, made, from, to, t);
+
+  // Rounding must not put it outside this plane, nor outside one that both ends were inside.
+  vb.clip_codes[made] = outside & (vb.clip_codes[from] | vb.clip_codes[to]) & ~plane;
+  if (vb.clip_codes[made] == 0) vb.window_positions[made] = window_position(vb.viewport_transform, position);
+}
+
+// Makes the vertex `made` where the edge meets the plane; false when the edge runs along it.
+template <ClipCode Plane>
+bool intersect_edge(GLContext* gc, VertexIndex made, VertexIndex from, VertexIndex to) {
+  const Vec4* points = plane_space<Plane>(gc->vb);
+  const float fall = plane_value<Plane>(gc, points[from] - points[to]);
+  if (fall == 0) return false;
+  make_vertex(gc, Plane, made, from, to, clamp01(plane_value<Plane>(gc, points[from]) / fall));
+  return true;
+}
+
+// False abandons the polygon.
+template <ClipCode Plane>
+bool clip_poly(GLContext* gc, const Polygon& in, Polygon& out, VertexIndex& next_free) {
+  const VertexBuffer& vb = gc->vb;
+  const auto room_end = VertexIndex(vb.count + clip_room);
+  out.count = 0;
+  VertexIndex previous = in.corners[in.count - 1];
+  for (int i = 0; i < in.count; previous = in.corners[i++]) {
+    const VertexIndex corner = in.corners[i];
+    const bool was_inside = !(vb.clip_codes[previous] & Plane), is_inside = !(vb.clip_codes[corner] & Plane);
+    if (was_inside) out.corners[out.count++] = previous;
+    if (was_inside == is_inside) continue;
+
+    if (next_free == room_end) return false;
+    if (!intersect_edge<Plane>(gc, next_free, previous, corner)) {
+      out.corners[out.count++] = was_inside ? previous : corner;
+      continue;
+    }
+    // The cut is a boundary; where an edge comes back in, the rest of it stays shown or hidden as it was.
+    if (vb.work_bits.has(FlushWork::edge_flags)) vb.edge_flags[next_free] = was_inside || vb.edge_flags[previous];
+    out.corners[out.count++] = next_free++;
+  }
+  return out.count >= 3 && out.count <= in.count + 2;
+}
+
+// False drops the line.
+template <ClipCode Plane>
+bool clip_line_to(GLContext* gc, Line& line, VertexIndex& next_free) {
+  const ClipCode* codes = gc->vb.clip_codes;
+  if (!((codes[line.a] | codes[line.b]) & Plane)) return true;
+  if (!intersect_edge<Plane>(gc, next_free, line.a, line.b)) return false;
+  (codes[line.a] & Plane ? line.a : line.b) = next_free++;
+  return !(codes[line.a] & codes[line.b]);
+}
+
+struct PlanePasses {
+  ClipCode plane;
+  bool (*polygon)(GLContext* gc, const Polygon& in, Polygon& out, VertexIndex& next_free);
+  bool (*line)(GLContext* gc, Line& line, VertexIndex& next_free);
+};
+
+#define DEFINE_PASSES(name, plane)                       \
+  constexpr auto clip_poly_##name = clip_poly<plane>;    \
+  constexpr auto clip_line_##name = clip_line_to<plane>; \
+  constexpr PlanePasses name{plane, clip_poly_##name, clip_line_##name};
+DEFINE_PASSES(x_max, clip_x_max)
+DEFINE_PASSES(x_min, clip_x_min)
+DEFINE_PASSES(y_max, clip_y_max)
+DEFINE_PASSES(y_min, clip_y_min)
+DEFINE_PASSES(z_min, clip_z_min)
+DEFINE_PASSES(z_max, clip_z_max)
+DEFINE_PASSES(user0, clip_user(0))
+DEFINE_PASSES(user1, clip_user(1))
+DEFINE_PASSES(user2, clip_user(2))
+DEFINE_PASSES(user3, clip_user(3))
+DEFINE_PASSES(user4, clip_user(4))
+DEFINE_PASSES(user5, clip_user(5))
+#undef DEFINE_PASSES
+
+constexpr std::array polygon_order = {user0, user1, user2, user3, user4, user5,
+                                      y_min, x_max, z_max, x_min, y_max, z_min};
+constexpr std::array line_order = {user0, user1, user2, user3, user4, user5, z_max, z_min, x_max, x_min, y_max, y_min};
+
+// Under flat shading, lends one vertex the colours of another while it lives. Each keeps its own fog factor.
+class [[nodiscard]] BorrowedColors {
+ public:
+  BorrowedColors(const VertexBuffer& vb, VertexIndex borrower, VertexIndex lender) {
+    if (!vb.render_flags.has(Render::flat) || vb.format_bits.has(VertexFormat::constant_color)) return;
+    auto borrow = [&](PackedColor* colors, PackedColor bits) {
+      loans_[count_++] = {&colors[borrower], colors[borrower]};
+      colors[borrower] = (colors[borrower] & ~bits) | (colors[lender] & bits);
+    };
+    borrow(vb.front_colors, ~0u);
+    borrow(vb.back_colors, ~0u);
+    borrow(vb.front_secondary, rgb_bits);
+    borrow(vb.back_secondary, rgb_bits);
+  }
+  ~BorrowedColors() {
+    for (int i = 0; i < count_; ++i) *loans_[i].place = loans_[i].own;
+  }
+  BorrowedColors(const BorrowedColors&) = delete;
+  BorrowedColors& operator=(const BorrowedColors&) = delete;
+
+ private:
+  struct Loan {
+    PackedColor* place;
+    PackedColor own;
+  };
+  std::array<Loan, 4> loans_;
+  int count_ = 0;
+};
+
+}  // namespace
+
+void clip_triangle(GLContext* gc, VertexIndex a, VertexIndex b, VertexIndex c, VertexIndex provoking) {
+  const VertexBuffer& vb = gc->vb;
+  const ClipCode* codes = vb.clip_codes;
+  if (codes[a] & codes[b] & codes[c]) return;
+
+  Polygon first, second;
+  first.corners[0] = a, first.corners[1] = b, first.corners[2] = c;
+  first.count = 3;
+  ClipCode planes = codes[a] | codes[b] | codes[c];
+  if (!planes) {
+    const BorrowedColors flat{vb, c, provoking};
+    return vb.draw(gc, GL_TRIANGLE_FAN, first.corners.data(), first.count);
+  }
+
+  Polygon *polygon = &first, *spare = &second;
+  auto next_free = VertexIndex(vb.count);
+  for (const PlanePasses* passes = polygon_order.data(); planes; planes &= ~passes++->plane) {
+    if (!(planes & passes->plane)) continue;
+    if (!passes->polygon(gc, *polygon, *spare, next_free)) return;
+    std::swap(polygon, spare);
+  }
+  const BorrowedColors flat{vb, polygon->corners[0], provoking};
+  vb.draw(gc, GL_POLYGON, polygon->corners.data(), polygon->count);
+}
+
+void clip_line(GLContext* gc, VertexIndex a, VertexIndex b) {
+  const VertexBuffer& vb = gc->vb;
+  if (vb.clip_codes[a] & vb.clip_codes[b]) return;
+
+  Line line{a, b};
+  auto next_free = VertexIndex(vb.count);
+  ClipCode planes = vb.clip_codes[a] | vb.clip_codes[b];
+  for (const PlanePasses* passes = line_order.data(); planes; planes &= ~passes++->plane) {
+    if ((planes & passes->plane) && !passes->line(gc, line, next_free)) return;
+  }
+  const VertexIndex ends[] = {line.a, line.b};
+  const BorrowedColors flat{vb, line.b, b};
+  vb.draw(gc, GL_LINES, ends, 2);
+}
+
+}  // namespace zephrel

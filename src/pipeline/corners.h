@@ -1,0 +1,35 @@
+// Which way a polygon of the vertex buffer faces.
+#pragma once
+
+#include "base/math.h"
+#include "gl/facing.h"
+
+namespace zephrel {
+
+// Three window positions that stand for a polygon.
+struct Corners {
+  const Vec4 *a, *b, *c;
+
+  // Twice the area; positive when they run clockwise in a window whose y grows downward.
+  float area() const { return (a->y - b->y) * (c->x - b->x) - (c->y - b->y) * (a->x - b->x); }
+};
+
+// The largest triangle of the fan, for the first corners may lie in a line or, after clipping, coincide.
+template <class Vertices>
+Corners telling_corners(const VertexBuffer& vb, Vertices vertices, int count) {
+  auto at = [&](int i) { return &vb.window_positions[vertex_at(vertices, i)]; };
+  Corners best{at(0), at(1), at(2)};
+  for (int i = 3; i < count; ++i) {
+    const Corners next{at(0), at(i - 1), at(i)};
+    if (math::abs(next.area()) > math::abs(best.area())) best = next;
+  }
+  return best;
+}
+
+// One without area counts as counter-clockwise.
+inline Face face_of(const GLContext* gc, const Corners& corners) {
+  const bool clockwise = gc->window.y_inverted ? corners.area() > 0 : corners.area() < 0;
+  return clockwise == (gc->polygon.front_face == GL_CW) ? front_face : back_face;
+}
+
+}  // namespace zephrel

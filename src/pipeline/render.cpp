@@ -1,0 +1,144 @@
+// The choice of the drawing procedures, and those that hand whole runs to the chip.
+#include "pipeline/render.h"
+
+#include <bit>
+
+#include "base/math.h"
+#include "chip/emit.h"
+#include "pipeline/decompose.h"
+
+namespace zephrel {
+namespace {
+
+// Skips vertices that lie this close to the last end point, in pixels, and those this close to a straight line.
+constexpr float merge_tolerance = 0.5f;
+
+bool same_sign(float a, float b) { return (std::bit_cast<int32_t>(a) ^ std::bit_cast<int32_t>(b)) >= 0; }
+
+// The last vertex that the segment from `start` through `end` can be stretched to.
+VertexIndex extend_segment(const VertexBuffer& vb, VertexIndex start, VertexIndex end, VertexIndex last) {
+  const Vec4* window = vb.window_positions;
+  const Vec4 step = window[end] - window[start];
+  const float tolerance = std::max(math::abs(step.x), math::abs(step.y)) * merge_tolerance;
+  for (; end < last; ++end) {
+    const Vec4 onward = window[end + 1] - window[end], whole = window[end + 1] - window[start];
+    const bool continues = same_sign(onward.x, step.x) && same_sign(onward.y, step.y) &&
+                           vb.color_of(end + 1) == vb.color_of(start) &&
+                           math::abs(whole.x * step.y - whole.y * step.x) <= tolerance;
+    if (!continues) break;
+  }
+  return end;
+}
+
+// Each segment costs the chip a packet, so a finely divided curve is drawn with fewer.
+void render_line_strip_merged(GLContext* gc, VertexIndex first, int count) {
+  const VertexBuffer& vb = gc->vb;
+  auto close_by = [&](VertexIndex a, VertexIndex b) {
+    const Vec4 apart = vb.window_positions[a] - vb.window_positions[b];
+    return math::abs(apart.x) < merge_tolerance && math::abs(apart.y) < merge_tolerance;
+  };
+
+  const VertexIndex last = first + count - 1;
+  for (VertexIndex start = first, end; start < last; start = end) {
+    end = start + 1;
+    while (end < last && close_by(end, start)) ++end;
+    end = extend_segment(vb, start, end, last);
+    vb.line_proc(gc, start, end);
+  }
+}
+
+template <class Vertices>
+void render_each_point_or_line(GLContext* gc, GLenum mode, Vertices vertices, int count) {
+  VertexBuffer& vb = gc->vb;
+  if (mode == GL_POINTS) {
+    for (int i = 0; i < count; ++i) vb.point_proc(gc, VertexIndex(vertex_at(vertices, i)));
+    return;
+  }
+  for_each_line(
+      mode, vertices, count, vb.part, [&] { vb.line_continues = false; },
+      [&](VertexIndex a, VertexIndex b) { vb.line_proc(gc, a, b); });
+}
+
+// The chip shades a flat triangle in its last vertex's colour, which is wrong for quads and polygons.
+template <bool Flat, class Vertices>
+void render_shape(GLContext* gc, TriangleOrder order, Vertices vertices, int count, int provoking) {
+  VertexBuffer& vb = gc->vb;
+  if constexpr (Flat) {
+    const FlatColors flat{vb, vertex_at(vertices, provoking)};
+    vb.raster_constant(gc, order, vertices, count);
+  } else {
+    vb.raster(gc, order, vertices, count);
+  }
+}
+
+template <bool Flat, class Vertices>
+void render_on_chip(GLContext* gc, GLenum mode, Vertices vertices, int count) {
+  const VertexBuffer& vb = gc->vb;
+  switch (mode) {
+    case GL_TRIANGLES:
+      if (!Flat || std::is_same_v<Vertices, VertexIndex>) {
+        return vb.raster(gc, TriangleOrder::separate, vertices, count - count % 3);
+      }
+      for (int i = 0; i + 3 <= count; i += 3) render_shape<Flat>(gc, TriangleOrder::separate, vertices + i, 3, 2);
+      return;
+    case GL_TRIANGLE_STRIP: return vb.raster(gc, TriangleOrder::strip, vertices, count);
+    case GL_TRIANGLE_FAN: return vb.raster(gc, TriangleOrder::fan, vertices, count);
+    case GL_QUADS:
+      for (int i = 0; i + 4 <= count; i += 4) render_shape<Flat>(gc, TriangleOrder::fan, vertices + i, 4, 3);
+      return;
+    case GL_QUAD_STRIP:
+      for (int i = 0; i + 4 <= count; i += 2) render_shape<Flat>(gc, TriangleOrder::strip, vertices + i, 4, 3);
+      return;
+    case GL_POLYGON: return render_shape<Flat>(gc, TriangleOrder::fan, vertices, count, 0);
+    default: return render_points_or_lines(gc, mode, vertices, count);
+  }
+}
+
+constexpr auto render_batch_plain = render_on_chip<false, VertexIndex>;
+constexpr auto render_indexed_plain = render_on_chip<false, IndexList>;
+constexpr auto render_batch_flat = render_on_chip<true, VertexIndex>;
+constexpr auto render_indexed_flat = render_on_chip<true, IndexList>;
+
+DrawProcs draw_procs_for_state(const GLContext* gc) {
+  const RenderFlags flags = gc->vb.render_flags;
+  if (gc->render_mode == GL_SELECT) return {select_batch, select_indexed};
+  if (gc->device.software_path || flags.any(Render::unfilled | Render::offset | Render::two_sided)) {
+    return {render_batch_general, render_indexed_general};
+  }
+  if (flags.has(Render::flat)) return {render_batch_flat, render_indexed_flat};
+  return {render_batch_plain, render_indexed_plain};
+}
+
+}  // namespace
+
+void render_points_or_lines(GLContext* gc, GLenum mode, VertexIndex first, int count) {
+  if (mode == GL_LINE_STRIP) return render_line_strip_merged(gc, first, count);
+  render_each_point_or_line(gc, mode, first, count);
+}
+
+void render_points_or_lines(GLContext* gc, GLenum mode, IndexList list, int count) {
+  render_each_point_or_line(gc, mode, list, count);
+}
+
+void choose_render_mode_functions(GLContext* gc) {
+  VertexBuffer& vb = gc->vb;
+  vb.draw = draw_procs_for_state(gc);
+  if (gc->render_mode == GL_RENDER && gc->device.per_clip_rect && !gc->device.software_path) {
+    vb.saved_draw = vb.draw;
+    vb.draw = {draw_per_clip_rect, draw_per_clip_rect_idx};
+  }
+}
+
+void choose_raster_functions(GLContext* gc) {
+  VertexBuffer& vb = gc->vb;
+  if (gc->device.software_path) {
+    vb.raster = vb.raster_constant = {sw_triangles, sw_triangles_indexed};
+  } else if (vb.projective()) {
+    vb.raster = vb.raster_constant = {emit_vertices_full, emit_vertices_full_idx};
+  } else {
+    vb.raster = find_vertex_emitters(vb.format_bits, gc->device.flags);
+    vb.raster_constant = find_vertex_emitters(vb.format_bits | VertexFormat::constant_color, gc->device.flags);
+  }
+}
+
+}  // namespace zephrel

@@ -1,0 +1,108 @@
+// The SSE forms of the vertex transforms and of glColor4f.
+#include "pipeline/simd/sse.h"
+
+#include <array>
+
+#include "pipeline/color_commands.h"
+#include "pipeline/transform.h"
+
+namespace zephrel {
+namespace {
+
+constexpr size_t prefetch_distance = 64;
+
+// By two masks of four lanes: which coordinates exceed w, and above those which fall below -w.
+constexpr auto code_by_lanes = [] {
+  constexpr ClipCode lane_codes[8] = {clip_x_max, clip_y_max, clip_z_max, 0, clip_x_min, clip_y_min, clip_z_min, 0};
+  std::array<ClipCode, 256> table{};
+  for (unsigned lanes = 0; lanes < table.size(); ++lanes) {
+    for (int lane = 0; lane < 8; ++lane) table[lanes] |= lanes >> lane & 1 ? lane_codes[lane] : 0;
+  }
+  return table;
+}();
+
+struct Columns {
+  __m128 x, y, z, w;
+};
+
+SSE_INLINE Columns load_columns(const float* matrix) {
+  return {_mm_load_ps(matrix), _mm_load_ps(matrix + 4), _mm_load_ps(matrix + 8), _mm_load_ps(matrix + 12)};
+}
+
+template <int Lane>
+SSE_INLINE __m128 spread(__m128 v) {
+  return _mm_shuffle_ps(v, v, _MM_SHUFFLE(Lane, Lane, Lane, Lane));
+}
+
+// Straight from memory: in the DLL, a float that passes through a variable passes through the x87.
+SSE_INLINE __m128 load_spread(const float* value) {
+  __m128 v;
+  asm("movss %1, %0" : "=x"(v) : "m"(*value));
+  return spread<0>(v);
+}
+
+template <int N>
+SSE_INLINE __m128 transform_point(const Columns& m, const float* point) {
+  __m128 sum = _mm_add_ps(_mm_mul_ps(load_spread(point), m.x), _mm_mul_ps(load_spread(point + 1), m.y));
+  if constexpr (N > 2) sum = _mm_add_ps(sum, _mm_mul_ps(load_spread(point + 2), m.z));
+  if constexpr (N > 3) return _mm_add_ps(sum, _mm_mul_ps(load_spread(point + 3), m.w));
+  return _mm_add_ps(sum, m.w);
+}
+
+// The processor's estimate and one Newton step.
+SSE_INLINE __m128 reciprocal(__m128 w) {
+  const __m128 estimate = _mm_rcp_ps(w);
+  return _mm_sub_ps(_mm_add_ps(estimate, estimate), _mm_mul_ps(_mm_mul_ps(w, estimate), estimate));
+}
+
+template <int N>
+SSE_INLINE ClipCode transform_clip(const TransformJob job) {
+  const SseControlScope control;
+  const Columns matrix = load_columns(job.matrix);
+  const __m128 scale = _mm_load_ps(&job.viewport->scale_x), offset = _mm_load_ps(&job.viewport->offset_x);
+  const __m128 signs = _mm_set1_ps(-0.0f), unit_w = _mm_setr_ps(0, 0, 0, 1);
+  const __m128 xyz_lanes = _mm_cmpeq_ps(unit_w, _mm_setzero_ps());
+
+  ClipSummary summary;
+  const uint8_t* source = job.source;
+  for (size_t i = 0; i < job.count; ++i, source += job.stride) {
+    asm("prefetchnta %c1(%0)" : : "r"(source), "i"(prefetch_distance));
+    const __m128 position = transform_point<N>(matrix, reinterpret_cast<const float*>(source));
+    _mm_store_ps(&job.clip_positions[i].x, position);
+
+    const __m128 w = spread<3>(position);
+    const unsigned above = _mm_movemask_ps(_mm_cmplt_ps(w, position));
+    const unsigned below = _mm_movemask_ps(_mm_cmplt_ps(position, _mm_xor_ps(w, signs)));
+    const ClipCode code = code_by_lanes[below << 4 | above];
+    job.clip_codes[i] = code;
+    summary.add(code);
+
+    const __m128 projected = _mm_mul_ps(_mm_or_ps(_mm_and_ps(position, xyz_lanes), unit_w), reciprocal(w));
+    _mm_store_ps(&job.window_positions[i].x, _mm_add_ps(_mm_mul_ps(projected, scale), offset));
+  }
+  return summary.result();
+}
+
+}  // namespace
+
+SSE_ROUTINE ClipCode transform_clip_2d_sse(const TransformJob& job) { return transform_clip<2>(job); }
+SSE_ROUTINE ClipCode transform_clip_3d_sse(const TransformJob& job) { return transform_clip<3>(job); }
+SSE_ROUTINE ClipCode transform_clip_4d_sse(const TransformJob& job) { return transform_clip<4>(job); }
+
+SSE_ROUTINE void transform_points3_sse(const float* matrix, size_t stride, const void* source, Vec4* out, int count) {
+  const SseControlScope control;
+  const Columns columns = load_columns(matrix);
+  for (int i = 0; i < count; ++i) _mm_store_ps(&out[i].x, transform_point<3>(columns, element_at(source, stride, i)));
+}
+
+SSE_ROUTINE void APIENTRY glColor4f_sse(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+  __m128 color = _mm_setr_ps(blue, green, red, alpha);
+  const SseControlScope control;
+  asm volatile("" : "+x"(color));  // or the product could be formed before the rounding is set
+  color = _mm_mul_ps(color, _mm_set1_ps(color_max));
+  const __m64 words = _mm_packs_pi32(_mm_cvtps_pi32(color), _mm_cvtps_pi32(_mm_movehl_ps(color, color)));
+  store_packed_color(_mm_cvtsi64_si32(_mm_packs_pu16(words, words)));
+  _mm_empty();
+}
+
+}  // namespace zephrel

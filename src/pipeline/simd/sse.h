@@ -1,0 +1,37 @@
+// What a routine needs to use SSE in a driver that must also run without it. Only the Pentium III's instructions.
+#pragma once
+
+#include <xmmintrin.h>
+
+#include <cstdint>
+
+#ifdef _WIN32
+// Windows aligns the stack to four bytes, which is too little for a spilled vector.
+#define SSE_ROUTINE [[gnu::target("sse"), gnu::force_align_arg_pointer]]
+#define SSE_INLINE [[gnu::target("sse"), gnu::always_inline]] inline
+#else
+#define SSE_ROUTINE
+#define SSE_INLINE [[gnu::always_inline]] inline
+#endif
+
+namespace zephrel {
+
+// While it lives, SSE rounds toward zero and traps nothing. The application gets its own modes and flags back.
+class SseControlScope {
+ public:
+  SSE_INLINE SseControlScope() {
+    asm volatile("stmxcsr %0" : "=m"(saved_));
+    set_sse_control(masked_toward_zero);
+  }
+  SSE_INLINE ~SseControlScope() { set_sse_control(saved_); }
+  SseControlScope(const SseControlScope&) = delete;
+  SseControlScope& operator=(const SseControlScope&) = delete;
+
+ private:
+  static constexpr uint32_t masked_toward_zero = 0x7F80;
+  SSE_INLINE static void set_sse_control(uint32_t word) { asm volatile("ldmxcsr %0" : : "m"(word) : "memory"); }
+
+  uint32_t saved_;
+};
+
+}  // namespace zephrel

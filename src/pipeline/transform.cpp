@@ -1,0 +1,110 @@
+// The vertex transforms that every processor can run.
+#include "pipeline/transform.h"
+
+#include <bit>
+
+#include "base/math.h"
+#include "pipeline/pipeline.h"
+
+namespace zephrel {
+namespace {
+
+template <int N>
+Vec4 transform_point(const float* m, const float* point) {
+  return {row_times_point<N>(m, 4, point), row_times_point<N>(m + 1, 4, point), row_times_point<N>(m + 2, 4, point),
+          row_times_point<N>(m + 3, 4, point)};
+}
+
+// The x87 is slow to compare. While w is positive, as it nearly always is, the bit patterns give the same answer.
+ClipCode frustum_code_by_bits(const Vec4& p) {
+  const auto w = std::bit_cast<int32_t>(p.w);
+  if (w <= 0) return frustum_code(p);
+
+  auto axis_code = [w](float coordinate, ClipCode above, ClipCode below) -> ClipCode {
+    const auto bits = std::bit_cast<int32_t>(coordinate);
+    if ((bits & INT32_MAX) <= w) return 0;
+    return bits < 0 ? below : above;
+  };
+  return axis_code(p.x, clip_x_max, clip_x_min) | axis_code(p.y, clip_y_max, clip_y_min) |
+         axis_code(p.z, clip_z_max, clip_z_min);
+}
+
+template <int N, class Classify>
+ClipCode transform_clip(const TransformJob job, Classify classify) {
+  ClipSummary summary;
+  for (size_t i = 0; i < job.count; ++i) {
+    const Vec4 position = transform_point<N>(job.matrix, element_at(job.source, job.stride, i));
+    job.clip_positions[i] = position;
+    const ClipCode code = classify(position, i);
+    job.clip_codes[i] = code;
+    summary.add(code);
+    if (code == 0) job.window_positions[i] = window_position(*job.viewport, position);
+  }
+  return summary.result();
+}
+
+template <int N>
+ClipCode transform_clip_x87(const TransformJob& job) {
+  return transform_clip<N>(job, [](const Vec4& position, size_t) { return frustum_code_by_bits(position); });
+}
+
+template <int N>
+ClipCode transform_clip_user(const GLContext* gc, const TransformJob& job) {
+  return transform_clip<N>(job, [gc](const Vec4& position, size_t i) {
+    return frustum_code(position) | user_plane_code(gc, gc->vb.eye_positions[i]);
+  });
+}
+
+template <int N>
+void transform_points(const float* matrix, size_t stride, const void* source, Vec4* out, int count) {
+  for (int i = 0; i < count; ++i) out[i] = transform_point<N>(matrix, element_at(source, stride, i));
+}
+
+}  // namespace
+
+ClipCode transform_clip_2d_x87(const TransformJob& job) { return transform_clip_x87<2>(job); }
+ClipCode transform_clip_3d_x87(const TransformJob& job) { return transform_clip_x87<3>(job); }
+ClipCode transform_clip_4d_x87(const TransformJob& job) { return transform_clip_x87<4>(job); }
+
+ClipCode transform_clip_user_2d(const GLContext* gc, const TransformJob& job) {
+  return transform_clip_user<2>(gc, job);
+}
+ClipCode transform_clip_user_3d(const GLContext* gc, const TransformJob& job) {
+  return transform_clip_user<3>(gc, job);
+}
+ClipCode transform_clip_user_4d(const GLContext* gc, const TransformJob& job) {
+  return transform_clip_user<4>(gc, job);
+}
+
+void transpose_matrix4(const float* source, float* destination) {
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) destination[4 * row + column] = source[4 * column + row];
+  }
+}
+
+void transform_points3_x87(const float* matrix, size_t stride, const void* source, Vec4* out, int count) {
+  transform_points<3>(matrix, stride, source, out, count);
+}
+
+void transform_points4(const float* matrix, size_t stride, const void* source, Vec4* out, int count) {
+  transform_points<4>(matrix, stride, source, out, count);
+}
+
+void transform_to_eye(GLContext* gc, int first, int count) {
+  const VertexBuffer& vb = gc->vb;
+  transform_points<2>(gc->matrices.modelview.top->matrix.m.data(), vb.positions.stride,
+                      element_at(vb.positions.pointer, vb.positions.stride, first), vb.eye_positions + first, count);
+}
+
+void transform_normals_x87(const float* m, size_t stride, const void* source, Vec3* out, int count) {
+  const Vec3 row0{m[0], m[4], m[8]}, row1{m[1], m[5], m[9]}, row2{m[2], m[6], m[10]};
+  for (int i = 0; i < count; ++i) {
+    const float* given = element_at(source, stride, i);
+    const Vec3 normal{given[0], given[1], given[2]};
+    const Vec3 turned{dot(row0, normal), dot(row1, normal), dot(row2, normal)};
+    const float squared = dot(turned, turned);
+    out[i] = squared > 0 ? turned * (1 / math::sqrt(squared)) : Vec3{};
+  }
+}
+
+}  // namespace zephrel
