@@ -18,6 +18,12 @@ struct Fragment {
   Color color;
 };
 
+// A step in the drawing of a run of fragments. The masked twin takes over once some of the run have been killed.
+struct Stage {
+  void (*plain)(GLContext* gc);
+  void (*masked)(GLContext* gc);
+};
+
 // The chip layer keeps the memory description; it holds only inside a BufferAccess or FrameBufferAccess.
 struct BufferObject {
   GLContext* gc;
@@ -34,14 +40,34 @@ struct BufferObject {
 
 enum class SurfaceFormat : uint32_t { other = 0, rgb565 = 5, xrgb8888 = 10, argb8888 = 13 };
 
+struct ChannelShifts {
+  int r, g, b, a;  // of each channel's lowest bit; the masks are the VisualConfig's
+};
+
+// The procedures that take coordinates trust them to lie inside `accessible`.
 struct ColorSurface : BufferObject {
   SurfaceFormat format;
   Color max;  // of each channel; alpha 255 when the buffer has none
+  Color inverse_max;
+  Color color_factors;  // from a vertex's colour to the buffer's units
+  ChannelShifts shift;
+  uint32_t write_mask, keep_mask;
 
   void (*setup)(GLContext* gc, ColorSurface* surface);  // after a change of the colour-buffer state
   void (*clear)(ColorSurface* surface);
+
+  // Pixel ownership, blending, dither, logic op and write masks. The colour need not be clamped.
+  void (*store)(ColorSurface* surface, const Fragment& fragment);
+  Color (*fetch)(const ColorSurface* surface, int x, int y);
+  Stage span_store;
+
+  Color from_vertex(const Color& color) const { return color * color_factors; }
 };
 
+void fetch_span(const ColorSurface* surface, int x, int y, Color* out, int count);
+
+// A fragment's z is the window depth times full_scale in a 16-bit buffer, and its single-precision pattern in a
+// 32-bit one. The buffer keeps the upper bits of either, as the chip does.
 struct DepthBufferObject : BufferObject {
   uint32_t full_scale;  // a fragment's z at window depth 1.0
   uint32_t shift;
@@ -49,7 +75,19 @@ struct DepthBufferObject : BufferObject {
   float offset_scale;  // for the units of polygon offset
 
   void (*clear)(DepthBufferObject* depth);
+
+  // By the depth function and write mask: true when z passes.
+  bool (*test)(DepthBufferObject* depth, int x, int y, uint32_t z);
+  bool (*store)(DepthBufferObject* depth, int x, int y, uint32_t z);  // whatever the state
+  uint32_t (*fetch)(const DepthBufferObject* depth, int x, int y);    // as a fragment's z
 };
+
+// Window depth, which is clamped, to a fragment's z; and back, to a depth that would be stored as z is.
+uint32_t fragment_depth(const DepthBufferObject* depth, float window_z);
+float window_depth(const DepthBufferObject* depth, uint32_t z);
+
+// What the buffer keeps of a fragment's z.
+inline uint32_t depth_to_chip(const DepthBufferObject* depth, uint32_t z) { return z >> depth->shift & depth->mask; }
 
 struct SoftwareBuffers {
   ColorSurface front, back;

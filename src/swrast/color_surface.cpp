@@ -1,0 +1,143 @@
+// A colour buffer's channels, and how a fragment is stored into it or a pixel fetched from it.
+#include <bit>
+
+#include "swrast/clear.h"
+#include "swrast/fragment.h"
+#include "swrast/stores.h"
+#include "swrast/swrast.h"
+
+namespace zephrel {
+
+namespace {
+
+// The low four bits of an operation's token are its truth table.
+constexpr uint32_t apply_logic_op(GLenum op, uint32_t s, uint32_t d) {
+  return (op & 1 ? s & d : 0) | (op & 2 ? s & ~d : 0) | (op & 4 ? ~s & d : 0) | (op & 8 ? ~s & ~d : 0);
+}
+
+template <bool Alpha>
+uint32_t pack_truncated(const ColorSurface& surface, const Color& color, float offset) {
+  const auto channel = [offset](float value, int shift) { return uint32_t(int(value + offset)) << shift; };
+  const ChannelShifts& shift = surface.shift;
+  return channel(color.r, shift.r) | channel(color.g, shift.g) | channel(color.b, shift.b) |
+         (Alpha ? channel(color.a, shift.a) : 0);
+}
+
+template <class Word, bool Alpha>
+void store_pixel(ColorSurface* surface, const Fragment& fragment) {
+  const GLContext* gc = surface->gc;
+  const RasterFlags flags = gc->raster_flags;
+  const int x = fragment.x, y = fragment.y;
+  if (flags.has(Raster::ownership) && !pixel_owned(gc, x, y)) return;
+
+  Color color = clamp_channels(fragment.color, surface->max);
+  if (flags.has(Raster::blend)) color = clamp_channels(gc->sw.blend.blend(*surface, x, y, color), surface->max);
+  const bool dither = sizeof(Word) == 2 && flags.has(Raster::dither);
+  uint32_t value = pack_truncated<Alpha>(*surface, color, dither ? 0.5f + dither_offset(x, y) : 0.5f);
+
+  Word& pixel = *reinterpret_cast<Word*>(surface->address(x, y));
+  if (flags.has(Raster::logic_op)) value = apply_logic_op(gc->color_buffer.logic_op, value, pixel);
+  // Reading video memory is slow: it is done only for something to keep.
+  pixel = static_cast<Word>((surface->keep_mask ? pixel & surface->keep_mask : 0) | (value & surface->write_mask));
+}
+
+constexpr auto store_pixel_16 = store_pixel<uint16_t, false>;
+constexpr auto store_pixel_32 = store_pixel<uint32_t, false>;
+constexpr auto store_pixel_32_alpha = store_pixel<uint32_t, true>;
+
+template <class Word, bool Alpha>
+Color fetch_pixel(const ColorSurface* surface, int x, int y) {
+  const VisualConfig& visual = surface->gc->visual;
+  const ChannelShifts& shift = surface->shift;
+  const uint32_t pixel = *reinterpret_cast<const Word*>(surface->address(x, y));
+  const auto channel = [pixel](uint32_t mask, int low_bit) { return float(int((pixel & mask) >> low_bit)); };
+  return {channel(visual.red_mask, shift.r), channel(visual.green_mask, shift.g), channel(visual.blue_mask, shift.b),
+          Alpha ? channel(visual.alpha_mask, shift.a) : surface->max.a};
+}
+
+constexpr auto fetch_pixel_16 = fetch_pixel<uint16_t, false>;
+constexpr auto fetch_pixel_32 = fetch_pixel<uint32_t, false>;
+constexpr auto fetch_pixel_32_alpha = fetch_pixel<uint32_t, true>;
+
+// The pixel store, inlined over the run.
+struct InlineStore16 {
+  template <bool Masked>
+  [[gnu::flatten]] static void run(GLContext* gc) {
+    const SpanInfo& span = gc->sw.span;
+    for_each_fragment<Masked>(span, [&](int i) {
+      store_pixel_16(span.surface, {span.x + i, span.y, 0, span.colors[i]});
+    });
+  }
+};
+
+constexpr Stage store_span = stage_of<StoreByPixels<RowWalk>>;
+constexpr Stage store_span_16 = stage_of<InlineStore16>;
+constexpr Stage store_span_16_plain = stage_of<Store16<RowWalk, Store16Kind::smooth>>;
+constexpr Stage store_span_16_dither = stage_of<Store16<RowWalk, Store16Kind::dither>>;
+
+uint32_t channel_bits(const VisualConfig& visual, const ColorMask& mask) {
+  return (mask.red ? visual.red_mask : 0) | (mask.green ? visual.green_mask : 0) | (mask.blue ? visual.blue_mask : 0) |
+         (mask.alpha ? visual.alpha_mask : 0);
+}
+
+void setup_masks(const GLContext* gc, ColorSurface* surface) {
+  const uint32_t all = channel_bits(gc->visual, {}), enabled = channel_bits(gc->visual, gc->color_buffer.mask);
+  surface->write_mask = gc->color_buffer.draw_buffer == GL_NONE ? 0 : enabled;
+  surface->keep_mask = all & ~surface->write_mask;
+  surface->clear = enabled == all ? clear_by_fill : clear_masked;
+}
+
+void setup_surface_16(GLContext* gc, ColorSurface* surface) {
+  setup_masks(gc, surface);
+  const Stage whole = gc->raster_flags.has(Raster::dither) ? store_span_16_dither : store_span_16_plain;
+  surface->span_store = stores_whole_16(gc, *surface) ? whole : store_span_16;
+}
+
+void setup_surface_32(GLContext* gc, ColorSurface* surface) { setup_masks(gc, surface); }
+
+void init_channels(const VisualConfig& visual, ColorSurface* surface) {
+  const auto shift = [](uint32_t mask) { return mask ? std::countr_zero(mask) : 0; };
+  const auto max = [&](uint32_t mask) { return mask ? static_cast<float>(mask >> shift(mask)) : color_max; };
+  surface->shift = {shift(visual.red_mask), shift(visual.green_mask), shift(visual.blue_mask),
+                    shift(visual.alpha_mask)};
+  const Color m{max(visual.red_mask), max(visual.green_mask), max(visual.blue_mask), max(visual.alpha_mask)};
+  surface->max = m;
+  surface->inverse_max = {1 / m.r, 1 / m.g, 1 / m.b, 1 / m.a};
+  surface->color_factors = {m.r / color_max, m.g / color_max, m.b / color_max, m.a / color_max};
+}
+
+SurfaceFormat format_32(const VisualConfig& visual, const ChannelShifts& shift) {
+  if (shift.r != 16 || shift.g != 8 || shift.b != 0) return SurfaceFormat::other;
+  if (!visual.alpha_mask) return SurfaceFormat::xrgb8888;
+  return shift.a == 24 ? SurfaceFormat::argb8888 : SurfaceFormat::other;
+}
+
+void init_surface_procs(const VisualConfig& visual, ColorSurface* surface) {
+  surface->span_store = store_span;
+  surface->clear = clear_masked;
+  if (visual.color_bits == 16) {
+    surface->format = SurfaceFormat::rgb565;
+    surface->setup = setup_surface_16;
+    surface->store = store_pixel_16;
+    surface->fetch = fetch_pixel_16;
+  } else {
+    surface->format = format_32(visual, surface->shift);
+    surface->setup = setup_surface_32;
+    surface->store = visual.alpha_mask ? store_pixel_32_alpha : store_pixel_32;
+    surface->fetch = visual.alpha_mask ? fetch_pixel_32_alpha : fetch_pixel_32;
+  }
+}
+
+}  // namespace
+
+void init_colour_surface(GLContext* gc, ColorSurface* surface) {
+  surface->gc = gc;
+  init_channels(gc->visual, surface);
+  init_surface_procs(gc->visual, surface);
+}
+
+void fetch_span(const ColorSurface* surface, int x, int y, Color* out, int count) {
+  for (int i = 0; i < count; ++i) out[i] = surface->fetch(surface, x + i, y);
+}
+
+}  // namespace zephrel

@@ -1,0 +1,169 @@
+// The depth buffer: what it keeps of a depth, and its tests.
+#include <bit>
+
+#include "base/rounding.h"
+#include "gl/context.h"
+#include "swrast/clear.h"
+#include "swrast/compare.h"
+#include "swrast/depth_format.h"
+#include "swrast/swrast.h"
+
+namespace zephrel {
+
+namespace {
+
+// The top byte of a 32-bit word belongs to the chip and survives every write.
+template <class Word, GLenum Func, bool Write>
+bool depth_test(uint32_t value, void* stored) {
+  constexpr uint32_t mask = DepthFormat<Word>::mask;
+  Word& word = *static_cast<Word*>(stored);
+  if (!compare(Func, value, word & mask)) return false;
+  if (Write) word = static_cast<Word>((word & ~mask) | value);
+  return true;
+}
+
+constexpr DepthTestFn depth_never = depth_test<uint16_t, GL_NEVER, false>;
+constexpr DepthTestFn depth_always = depth_test<uint16_t, GL_ALWAYS, false>;
+constexpr DepthTestFn depth16_less_write = depth_test<uint16_t, GL_LESS, true>;
+constexpr DepthTestFn depth16_equal_write = depth_test<uint16_t, GL_EQUAL, true>;
+constexpr DepthTestFn depth16_lequal_write = depth_test<uint16_t, GL_LEQUAL, true>;
+constexpr DepthTestFn depth16_greater_write = depth_test<uint16_t, GL_GREATER, true>;
+constexpr DepthTestFn depth16_notequal_write = depth_test<uint16_t, GL_NOTEQUAL, true>;
+constexpr DepthTestFn depth16_gequal_write = depth_test<uint16_t, GL_GEQUAL, true>;
+constexpr DepthTestFn depth16_always_write = depth_test<uint16_t, GL_ALWAYS, true>;
+constexpr DepthTestFn depth16_less = depth_test<uint16_t, GL_LESS, false>;
+constexpr DepthTestFn depth16_equal = depth_test<uint16_t, GL_EQUAL, false>;
+constexpr DepthTestFn depth16_lequal = depth_test<uint16_t, GL_LEQUAL, false>;
+constexpr DepthTestFn depth16_greater = depth_test<uint16_t, GL_GREATER, false>;
+constexpr DepthTestFn depth16_notequal = depth_test<uint16_t, GL_NOTEQUAL, false>;
+constexpr DepthTestFn depth16_gequal = depth_test<uint16_t, GL_GEQUAL, false>;
+constexpr DepthTestFn depth32_less_write = depth_test<uint32_t, GL_LESS, true>;
+constexpr DepthTestFn depth32_equal_write = depth_test<uint32_t, GL_EQUAL, true>;
+constexpr DepthTestFn depth32_lequal_write = depth_test<uint32_t, GL_LEQUAL, true>;
+constexpr DepthTestFn depth32_greater_write = depth_test<uint32_t, GL_GREATER, true>;
+constexpr DepthTestFn depth32_notequal_write = depth_test<uint32_t, GL_NOTEQUAL, true>;
+constexpr DepthTestFn depth32_gequal_write = depth_test<uint32_t, GL_GEQUAL, true>;
+constexpr DepthTestFn depth32_always_write = depth_test<uint32_t, GL_ALWAYS, true>;
+constexpr DepthTestFn depth32_less = depth_test<uint32_t, GL_LESS, false>;
+constexpr DepthTestFn depth32_equal = depth_test<uint32_t, GL_EQUAL, false>;
+constexpr DepthTestFn depth32_lequal = depth_test<uint32_t, GL_LEQUAL, false>;
+constexpr DepthTestFn depth32_greater = depth_test<uint32_t, GL_GREATER, false>;
+constexpr DepthTestFn depth32_notequal = depth_test<uint32_t, GL_NOTEQUAL, false>;
+constexpr DepthTestFn depth32_gequal = depth_test<uint32_t, GL_GEQUAL, false>;
+
+using DepthTestAtFn = decltype(DepthBufferObject::test);
+
+template <class Word, GLenum Func, bool Write>
+bool depth_test_at(DepthBufferObject* depth, int x, int y, uint32_t z) {
+  return depth_test<Word, Func, Write>(depth_to_chip(depth, z), depth->address(x, y));
+}
+
+constexpr DepthTestAtFn depth_never_at = depth_test_at<uint16_t, GL_NEVER, false>;
+constexpr DepthTestAtFn depth_always_at = depth_test_at<uint16_t, GL_ALWAYS, false>;
+constexpr DepthTestAtFn depth16_less_write_at = depth_test_at<uint16_t, GL_LESS, true>;
+constexpr DepthTestAtFn depth16_equal_write_at = depth_test_at<uint16_t, GL_EQUAL, true>;
+constexpr DepthTestAtFn depth16_lequal_write_at = depth_test_at<uint16_t, GL_LEQUAL, true>;
+constexpr DepthTestAtFn depth16_greater_write_at = depth_test_at<uint16_t, GL_GREATER, true>;
+constexpr DepthTestAtFn depth16_notequal_write_at = depth_test_at<uint16_t, GL_NOTEQUAL, true>;
+constexpr DepthTestAtFn depth16_gequal_write_at = depth_test_at<uint16_t, GL_GEQUAL, true>;
+constexpr DepthTestAtFn depth16_always_write_at = depth_test_at<uint16_t, GL_ALWAYS, true>;
+constexpr DepthTestAtFn depth16_less_test_at = depth_test_at<uint16_t, GL_LESS, false>;
+constexpr DepthTestAtFn depth16_equal_test_at = depth_test_at<uint16_t, GL_EQUAL, false>;
+constexpr DepthTestAtFn depth16_lequal_test_at = depth_test_at<uint16_t, GL_LEQUAL, false>;
+constexpr DepthTestAtFn depth16_greater_test_at = depth_test_at<uint16_t, GL_GREATER, false>;
+constexpr DepthTestAtFn depth16_notequal_test_at = depth_test_at<uint16_t, GL_NOTEQUAL, false>;
+constexpr DepthTestAtFn depth16_gequal_test_at = depth_test_at<uint16_t, GL_GEQUAL, false>;
+constexpr DepthTestAtFn depth32_less_write_at = depth_test_at<uint32_t, GL_LESS, true>;
+constexpr DepthTestAtFn depth32_equal_write_at = depth_test_at<uint32_t, GL_EQUAL, true>;
+constexpr DepthTestAtFn depth32_lequal_write_at = depth_test_at<uint32_t, GL_LEQUAL, true>;
+constexpr DepthTestAtFn depth32_greater_write_at = depth_test_at<uint32_t, GL_GREATER, true>;
+constexpr DepthTestAtFn depth32_notequal_write_at = depth_test_at<uint32_t, GL_NOTEQUAL, true>;
+constexpr DepthTestAtFn depth32_gequal_write_at = depth_test_at<uint32_t, GL_GEQUAL, true>;
+constexpr DepthTestAtFn depth32_always_write_at = depth_test_at<uint32_t, GL_ALWAYS, true>;
+constexpr DepthTestAtFn depth32_less_test_at = depth_test_at<uint32_t, GL_LESS, false>;
+constexpr DepthTestAtFn depth32_equal_test_at = depth_test_at<uint32_t, GL_EQUAL, false>;
+constexpr DepthTestAtFn depth32_lequal_test_at = depth_test_at<uint32_t, GL_LEQUAL, false>;
+constexpr DepthTestAtFn depth32_greater_test_at = depth_test_at<uint32_t, GL_GREATER, false>;
+constexpr DepthTestAtFn depth32_notequal_test_at = depth_test_at<uint32_t, GL_NOTEQUAL, false>;
+constexpr DepthTestAtFn depth32_gequal_test_at = depth_test_at<uint32_t, GL_GEQUAL, false>;
+
+// The rows: 16 bits with writes and without, then 32 bits likewise.
+template <class Fn>
+using DepthTable = std::array<std::array<Fn, compare_function_count>, 4>;
+using DepthTestTable = DepthTable<DepthTestFn>;
+using DepthTestAtTable = DepthTable<DepthTestAtFn>;
+
+constexpr DepthTestTable depth_tests{
+    {{depth_never, depth16_less_write, depth16_equal_write, depth16_lequal_write, depth16_greater_write,
+      depth16_notequal_write, depth16_gequal_write, depth16_always_write},
+     {depth_never, depth16_less, depth16_equal, depth16_lequal, depth16_greater, depth16_notequal, depth16_gequal,
+      depth_always},
+     {depth_never, depth32_less_write, depth32_equal_write, depth32_lequal_write, depth32_greater_write,
+      depth32_notequal_write, depth32_gequal_write, depth32_always_write},
+     {depth_never, depth32_less, depth32_equal, depth32_lequal, depth32_greater, depth32_notequal, depth32_gequal,
+      depth_always}}};
+
+constexpr DepthTestAtTable depth_tests_at{
+    {{depth_never_at, depth16_less_write_at, depth16_equal_write_at, depth16_lequal_write_at, depth16_greater_write_at,
+      depth16_notequal_write_at, depth16_gequal_write_at, depth16_always_write_at},
+     {depth_never_at, depth16_less_test_at, depth16_equal_test_at, depth16_lequal_test_at, depth16_greater_test_at,
+      depth16_notequal_test_at, depth16_gequal_test_at, depth_always_at},
+     {depth_never_at, depth32_less_write_at, depth32_equal_write_at, depth32_lequal_write_at, depth32_greater_write_at,
+      depth32_notequal_write_at, depth32_gequal_write_at, depth32_always_write_at},
+     {depth_never_at, depth32_less_test_at, depth32_equal_test_at, depth32_lequal_test_at, depth32_greater_test_at,
+      depth32_notequal_test_at, depth32_gequal_test_at, depth_always_at}}};
+
+template <class Word>
+uint32_t depth_fetch_at(const DepthBufferObject* depth, int x, int y) {
+  return uint32_t{*reinterpret_cast<const Word*>(depth->address(x, y))} << DepthFormat<Word>::shift;
+}
+
+constexpr auto depth16_fetch_at = depth_fetch_at<uint16_t>;
+constexpr auto depth_read_pixel = depth_fetch_at<uint32_t>;
+
+template <class Word, DepthTestAtFn Test, DepthTestAtFn Store, auto Fetch>
+void depth_init(DepthBufferObject* depth) {
+  using Format = DepthFormat<Word>;
+  depth->element_size = sizeof(Word);
+  depth->full_scale = Format::full_scale;
+  depth->shift = Format::shift;
+  depth->mask = Format::mask;
+  depth->offset_scale = Format::offset_scale;
+  depth->clear = depth_clear;
+  depth->test = Test;
+  depth->store = Store;
+  depth->fetch = Fetch;
+}
+
+constexpr auto depth16_init = depth_init<uint16_t, depth16_less_write_at, depth16_always_write_at, depth16_fetch_at>;
+constexpr auto depth32_init = depth_init<uint32_t, depth32_less_write_at, depth32_always_write_at, depth_read_pixel>;
+
+}  // namespace
+
+void depth_buffer_setup(GLContext* gc, DepthBufferObject* depth) {
+  depth->gc = gc;
+  (gc->visual.depth_bits > 16 ? depth32_init : depth16_init)(depth);
+}
+
+void pick_depth_proc(GLContext* gc) {
+  const int row = (holds_floats(gc->buffers.depth) ? 2 : 0) + (gc->depth.write ? 0 : 1);
+  const GLenum column = gc->depth.func - GL_NEVER;
+  gc->sw.depth_test = depth_tests[row][column];
+  gc->buffers.depth.test = depth_tests_at[row][column];
+}
+
+uint32_t fragment_depth(const DepthBufferObject* depth, float window_z) {
+  const float z = clamp01(window_z);
+  return holds_floats(*depth) ? std::bit_cast<uint32_t>(z) : truncate_to_uint(double{z} * depth->full_scale);
+}
+
+float window_depth(const DepthBufferObject* depth, uint32_t z) {
+  if (holds_floats(*depth)) return clamp01(std::bit_cast<float>(z));
+  // Depths are stored by truncation: where the nearest float lies below the exact quotient, the next one is taken.
+  const uint32_t stored = depth_to_chip(depth, z);
+  const auto nearest = std::bit_cast<uint32_t>(static_cast<float>(stored) / static_cast<float>(depth->mask));
+  const bool too_low = depth_to_chip(depth, fragment_depth(depth, std::bit_cast<float>(nearest))) < stored;
+  return std::bit_cast<float>(nearest + too_low);
+}
+
+}  // namespace zephrel
