@@ -1,6 +1,7 @@
 // Images in memory: their layout, and their conversion for textures, colour tables and display lists.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -14,6 +15,9 @@ struct PixelTransferRecord;
 
 // A format of the driver's own: a red and an alpha component.
 inline constexpr GLenum format_red_alpha = 1;
+
+// Types of the driver's own: 16-bit texels, with blue in the lowest bits.
+inline constexpr GLenum type_texel565 = 0, type_texel_x555 = 1, type_texel1555 = 2, type_texel4444 = 3;
 
 // Rows exactly as long as their data: how display lists and the driver's own buffers hold images.
 inline constexpr PixelStoreModes tight_store_modes{.alignment = 1};
@@ -31,18 +35,26 @@ struct PixelImageLayout {
   int component_size;
   int element_size;
   int bit_offset;
-  bool direct;  // needs neither bit addressing nor swapping
+
+  bool swapped() const { return modes.swap_bytes && component_size > 1; }
+  uint8_t* row(int y) const { return start + y * row_stride; }
 };
 
-// Converts one row. A reader ignores `in`, a writer `out`.
+// Converts one row. A reader ignores `in`.
 using PixelStageFn = void (*)(GLContext* gc, PixelTransferRecord* record, const void* in, void* out);
 
 // One pixel operation. Begins as all zeros.
 struct PixelTransferRecord {
   PixelImageLayout source, destination;
   int width, height;
-  int read_x, read_y;   // a frame-buffer source's first pixel, in window coordinates
+  int read_x, read_y;   // a frame-buffer source's first pixel, as the application counts: from the bottom left
   void* stage_context;  // for a stage of the caller's
+
+  // The pixel path's own.
+  std::array<PixelStageFn, 8> stages;
+  int stage_count;
+  int row_pixels;  // how many pixels a stage yields
+  Color units;     // what 1.0 is in each channel of an RGBA row
 };
 
 int format_components(GLenum format, GLenum type);
@@ -60,7 +72,7 @@ void pixel_layout_dst(PixelTransferRecord* record);
 
 // From memory to memory, for rows of any length, with the transfer state in force when `apply_transfer` is set.
 // `first_stage`, when given, is called once for each row, in order, and yields it in the source's format and type;
-// such a row has at most 2048 pixels. False means out of memory, which has been recorded.
+// such a row has at most a bordered texture's width. It allocates nothing and always returns true.
 bool pixel_convert_image(GLContext* gc, PixelTransferRecord* record, bool apply_transfer,
                          PixelStageFn first_stage = nullptr);
 

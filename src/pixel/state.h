@@ -9,6 +9,8 @@
 
 namespace zephrel {
 
+struct PixelScratch;
+
 struct PixelStoreModes {
   bool swap_bytes = false;
   bool lsb_first = false;
@@ -30,17 +32,32 @@ struct PixelTransferState {
   GLenum read_buffer_name = GL_FRONT;  // as the application named it
 
   constexpr bool color_transfer_active() const { return map_color || scale != Color{1, 1, 1, 1} || bias != Color{}; }
+  constexpr bool depth_transfer_active() const { return depth_scale != 1 || depth_bias != 0; }
+  constexpr bool index_transfer_active() const { return map_stencil || index_shift != 0 || index_offset != 0; }
+  friend constexpr bool operator==(const PixelTransferState&, const PixelTransferState&) = default;
+};
+
+union PixelMapEntry {
+  int32_t index;  // in GL_PIXEL_MAP_I_TO_I and GL_PIXEL_MAP_S_TO_S
+  float value;    // in the others, from 0 to 1
 };
 
 struct PixelMap {
-  int size;
-  void* table;  // int32_t in the two index maps, floats in the others
+  int size = 1;
+  PixelMapEntry* table = nullptr;  // null for the initial map, whose one entry is 0
+
+  const PixelMapEntry* entries() const { return table ? table : &zero_entry; }
+
+  static constexpr PixelMapEntry zero_entry{};
 };
 
 struct PixelState {
   PixelTransferState transfer;
   PixelStoreModes pack, unpack;
   std::array<PixelMap, 10> maps;  // in the order of their tokens
+  PixelScratch* scratch = nullptr;
+
+  const PixelMap& map(GLenum name) const { return maps[name - GL_PIXEL_MAP_I_TO_I]; }
 };
 
 }  // namespace zephrel
