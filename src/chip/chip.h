@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <span>
 
 #include "base/vec.h"
 
@@ -13,6 +12,9 @@ struct GLContext;
 
 // Cleared while the screen saver runs, the machine sleeps or the surfaces are lost.
 inline constinit std::atomic<bool> hardware_enabled{false};
+
+// Makes the next drawing command validate.
+void request_revalidate(GLContext* gc);
 
 // Whether the chip culls, which it does for filled polygons only.
 void update_cull_bits(GLContext* gc, bool on);
@@ -31,7 +33,7 @@ void vidmem_free(GLContext* gc, bool second_heap, uint32_t handle);
 // What the chip calls an address of the second heap.
 uint32_t second_heap_chip_address(const GLContext* gc, uint32_t address);
 
-// A reference to the process's DirectDraw objects.
+// A reference to the process's DirectDraw objects. Needs driver_mutex, as creating and deleting a context have.
 bool dd_acquire();
 void dd_release();
 

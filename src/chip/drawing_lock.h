@@ -11,7 +11,7 @@ class [[nodiscard]] DrawingLock {
  public:
   explicit DrawingLock(GLContext* gc) : gc_(gc), held_(gc->device.lock_depth++ > 0 || gc->device.draw_acquire(gc)) {}
   ~DrawingLock() {
-    if (held_ && gc_->device.lock_depth == 1) gc_->device.draw_release(gc_);
+    if (held_ && gc_->device.lock_depth == 1) gc_->device.release(gc_);
     --gc_->device.lock_depth;
   }
   DrawingLock(const DrawingLock&) = delete;
@@ -24,47 +24,48 @@ class [[nodiscard]] DrawingLock {
   bool held_;
 };
 
-// The processor's turn, inside a DrawingLock: the chip is idle, and the BufferObjects of the target colour buffers
-// and of the given kinds describe memory that the processor can reach.
-class [[nodiscard]] BufferAccess {
+// The same for whoever draws no primitive, and may need other buffers than drawing does: `kinds` names every one.
+class [[nodiscard]] BufferReadLock {
  public:
-  BufferAccess(GLContext* gc, BufferKinds kinds, AccessTarget target = AccessTarget::draw_buffer) : gc_(gc) {
-    gc->procs.begin_buffer_access(gc, kinds, target);
-    gc->procs.flush(gc);
-    gc->procs.wait_idle(gc);
-  }
-  ~BufferAccess() { gc_->procs.end_buffer_access(gc_); }
-  BufferAccess(const BufferAccess&) = delete;
-  BufferAccess& operator=(const BufferAccess&) = delete;
-
- private:
-  GLContext* gc_;
-};
-
-// Both in one, for the pixel paths, which may need other buffers than drawing does: `kinds` names every one.
-class [[nodiscard]] FrameBufferAccess {
- public:
-  FrameBufferAccess(GLContext* gc, BufferKinds kinds, AccessTarget target)
-      : gc_(gc), kinds_(kinds), held_(gc->device.lock_depth++ > 0 || gc->device.read_acquire(gc, kinds)) {
-    if (!held_) return;
-    gc->procs.begin_buffer_access(gc, kinds, target);
-    gc->procs.flush(gc);
-    gc->procs.wait_idle(gc);
-  }
-  ~FrameBufferAccess() {
-    if (held_) gc_->procs.end_buffer_access(gc_);
-    if (held_ && gc_->device.lock_depth == 1) gc_->device.read_release(gc_, kinds_);
+  BufferReadLock(GLContext* gc, BufferKinds kinds)
+      : gc_(gc), held_(gc->device.lock_depth++ > 0 || gc->device.read_acquire(gc, kinds)) {}
+  ~BufferReadLock() {
+    if (held_ && gc_->device.lock_depth == 1) gc_->device.release(gc_);
     --gc_->device.lock_depth;
   }
-  FrameBufferAccess(const FrameBufferAccess&) = delete;
-  FrameBufferAccess& operator=(const FrameBufferAccess&) = delete;
+  BufferReadLock(const BufferReadLock&) = delete;
+  BufferReadLock& operator=(const BufferReadLock&) = delete;
 
   explicit operator bool() const { return held_; }
 
  private:
   GLContext* gc_;
-  BufferKinds kinds_;
   bool held_;
+};
+
+inline BufferKinds kinds_of(const GLContext* gc, AccessTarget target) {
+  if (target == AccessTarget::both) return gc->device.draw_kinds | gc->device.read_kinds;
+  return target == AccessTarget::draw_buffer ? gc->device.draw_kinds : gc->device.read_kinds;
+}
+
+// The processor's turn, inside either lock: the chip is idle, and the BufferObjects of the target colour buffers
+// and of the given kinds describe memory that the processor can reach.
+class [[nodiscard]] BufferAccess {
+ public:
+  BufferAccess(GLContext* gc, BufferKinds kinds, AccessTarget target = AccessTarget::draw_buffer) {
+    gc->procs.begin_buffer_access(gc, kinds | kinds_of(gc, target));
+  }
+  BufferAccess(const BufferAccess&) = delete;
+  BufferAccess& operator=(const BufferAccess&) = delete;
+};
+
+// Both in one, for the pixel paths.
+class [[nodiscard]] FrameBufferAccess : public BufferReadLock {
+ public:
+  FrameBufferAccess(GLContext* gc, BufferKinds kinds, AccessTarget target)
+      : BufferReadLock(gc, kinds | kinds_of(gc, target)) {
+    if (*this) gc->procs.begin_buffer_access(gc, kinds | kinds_of(gc, target));
+  }
 };
 
 }  // namespace zephrel

@@ -15,6 +15,12 @@ constexpr uint32_t register_write_header(uint32_t first, uint32_t count) { retur
 // The control word that precedes every emission of registers.
 inline constexpr uint32_t begin_registers = 0xC0010000;
 
+// Which bits of a word a blit writes.
+struct BlitWriteMask {
+  static constexpr uint32_t number = 0xD7;
+  static constexpr uint32_t all = 0xFFFFFFFF;
+};
+
 struct PaletteAddress {
   static constexpr uint32_t number = 0x18;
 };

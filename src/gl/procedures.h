@@ -7,6 +7,7 @@
 #include "base/vec.h"
 #include "gl/api/types.h"
 #include "icd/drawable.h"
+#include "icd/options.h"
 
 namespace zephrel {
 
@@ -32,8 +33,7 @@ struct ContextProcedures {
   ContextFn select_draw_buffer;
   bool (*window_changed)(GLContext* gc);
   bool (*viewport_changed)(GLContext* gc);
-  void (*begin_buffer_access)(GLContext* gc, BufferKinds kinds, AccessTarget target);
-  ContextFn end_buffer_access;
+  void (*begin_buffer_access)(GLContext* gc, BufferKinds kinds);
   ContextFn flush;
   ContextFn finish;
   ContextFn wait_idle;  // for what was submitted; it submits nothing
@@ -57,7 +57,17 @@ struct ContextProcedures {
 
 // The life cycle of a context, as the window-system side calls it.
 struct ContextHooks {
-  bool (*destroy)(GLContext* gc);
+  void (*destroy)(GLContext* gc);
+  bool (*make_current)(GLContext* gc, DriverFlags window_flags);
+  bool (*release)(GLContext* gc);  // may refuse; otherwise as detach_drawable
+  void (*detach_drawable)(GLContext* gc);
+  bool (*share_lists)(GLContext* gc, GLContext* other);
+  void (*set_driver_flags)(GLContext* gc, DriverFlags window_flags);
+
+  // Under the SurfaceLock. A context must attach again to buffers that were made anew or no longer match it.
+  bool (*finish_and_resize)(GLContext* gc, int width, int height);
+  bool (*matches_drawable)(const GLContext* gc);
+  void (*attach_drawable)(GLContext* gc, int width, int height);
 };
 
 }  // namespace zephrel

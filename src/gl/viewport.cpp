@@ -56,7 +56,6 @@ void update_window_clip_rect(GLContext* gc) {
   if (gc->enables.has(Enable::scissor_test)) {
     window.clip_rect = intersect(window.clip_rect, box_in_window(window, gc->scissor));
   }
-  gc->drawable->set_clip_rect(gc->drawable, window.clip_rect);
 }
 
 void APIENTRY glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {

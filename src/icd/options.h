@@ -29,6 +29,14 @@ enum class DriverFlag : uint32_t {
 using DriverFlags = Flags<DriverFlag>;
 using DriverOptions = DriverFlags;
 
+inline constexpr DriverFlags window_state_flags =
+    DriverFlag::power_suspended | DriverFlag::screen_saver | DriverFlag::exclusive_primary | DriverFlag::full_screen |
+    DriverFlag::listed_class | DriverFlag::focus_lost | DriverFlag::display_8_bit;
+
+inline constexpr DriverOptions options_unread = DriverOptions::from_word(~0u);
+inline constinit DriverOptions process_options = options_unread;
+
+// The process's options; until those are stored, what the registry and the processor say.
 DriverOptions read_driver_options();
 
 }  // namespace zephrel

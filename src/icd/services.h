@@ -23,10 +23,14 @@ struct WindowSystemServices : ContextAllocator {
   void (*get_window_size)(GLContext* gc, int* width, int* height);
   ContextRecord* owner;  // null while the default context is made
   void* (*get_hdc)(ContextRecord* owner);
+  void (*release_hdc)(ContextRecord* owner, void* hdc);
   void* (*get_hwnd)(ContextRecord* owner);
   void (*set_cooperative_level)(Drawable* drawable, bool exclusive);
   bool (*low_memory)();
 };
+
+// The table, for a context of this owner.
+WindowSystemServices window_system_services(ContextRecord* owner);
 
 struct DispatchTable;
 

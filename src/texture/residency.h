@@ -11,10 +11,10 @@ namespace zephrel {
 // Everything below needs it, and its holder must not draw or validate.
 class [[nodiscard]] TextureLock {
  public:
-  explicit TextureLock(GLContext* gc) : page_(gc) {}
+  explicit TextureLock(GLContext* gc) : page_(gc, {}) {}
 
  private:
-  DrawingLock page_;
+  BufferReadLock page_;
   SharedObjectsLock objects_;
 };
 

@@ -1,0 +1,160 @@
+// A drawable's set of buffers: making, sizing, locking and freeing them together.
+#include "icd/drawable.h"
+
+#include "chip/chip.h"
+#include "chip/device.h"
+#include "gl/procedures.h"
+#include "icd/buffers.h"
+#include "icd/listed_names.h"
+#include "icd/window_record.h"
+
+namespace zephrel {
+
+namespace {
+
+// The accumulation buffer comes before the depth buffer, which may take its memory away.
+std::array<DrawableBuffer*, 6> all_buffers(Drawable* d) {
+  return {&d->ownership, &d->stencil, &d->accum, &d->depth, &d->back, &d->front};
+}
+
+LockResult buffer_lock_noop(DrawableBuffer*, Drawable*, GLContext*) { return LockResult::locked; }
+
+// The buffers that are alike for windows and bitmaps.
+void init_plain_buffers(Drawable* drawable) {
+  const VisualConfig& v = drawable->visual;
+  if (v.has_accum)
+    init_sysmem_buffer(&drawable->accum,
+                       v.accum_red_bits + v.accum_green_bits + v.accum_blue_bits + v.accum_alpha_bits);
+  init_dib_buffer(&drawable->ownership, 1);
+}
+
+constexpr int stencil_element_bits = 8;
+int depth_element_bits(const VisualConfig& visual) { return visual.depth_bits > 16 ? 32 : 16; }
+
+void init_dd_colour_buffers(Drawable* drawable, int bits) {
+  init_dd_front_buffer(&drawable->front, bits);
+  if (drawable->visual.double_buffered) init_dd_offscreen_buffer(&drawable->back, bits);
+}
+
+bool allocate_buffer(DrawableBuffer* buffer, Drawable* drawable, GLContext* gc) {
+  if (const auto reinit = buffer->reinit) {
+    free_buffer(buffer, drawable, 0);
+    reinit(buffer, buffer->bits_per_element);
+  }
+  return !buffer->exists() || buffer->allocate(buffer, drawable, gc);
+}
+
+LockResult try_to_lock_buffers(Drawable* drawable, GLContext* gc) {
+  for (DrawableBuffer* buffer : {&drawable->front, &drawable->back, &drawable->depth}) {
+    const LockResult result = buffer->exists() ? buffer->lock(buffer, drawable, gc) : LockResult::locked;
+    if (result == LockResult::locked) continue;
+    unlock_drawable_buffers(drawable);
+    return result;
+  }
+  return LockResult::locked;
+}
+
+}  // namespace
+
+void init_buffer(DrawableBuffer* buffer, int bits) {
+  *buffer = {};
+  buffer->bits_per_element = bits;
+  buffer->element_size = (bits - 1) / 8 + 1;
+  buffer->lock = buffer_lock_noop;
+  buffer->unlock = noop;
+}
+
+bool fall_back_to_sysmem(DrawableBuffer* buffer, Drawable* drawable, GLContext* gc,
+                         void (*reinit)(DrawableBuffer*, int)) {
+  init_sysmem_buffer(buffer, buffer->bits_per_element);
+  buffer->reinit = reinit;
+  return buffer->allocate(buffer, drawable, gc);
+}
+
+bool create_drawable_buffers(WindowRecord* window) {
+  window->uses_direct_draw = dd_acquire();
+  if (!window->uses_direct_draw || !adopt_display_mode(window)) return false;
+  if (!primary_surface() && !create_primary_surface(window)) return false;
+
+  Drawable* drawable = &window->drawable;
+  drawable->y_inverted = true;
+  init_plain_buffers(drawable);
+  if (drawable->visual.has_depth) init_depth_buffer(&drawable->depth, depth_element_bits(drawable->visual));
+  if (drawable->visual.has_stencil) init_sysmem_buffer(&drawable->stencil, stencil_element_bits);
+  return true;
+}
+
+bool create_bitmap_drawable_buffers(WindowRecord* window) {
+  Drawable* drawable = &window->drawable;
+  if (!is_drawable_depth(drawable->visual.color_bits)) return false;
+  init_bitmap_buffer(&drawable->front, drawable->visual.color_bits);
+  if (drawable->visual.double_buffered) init_sysmem_buffer(&drawable->back, drawable->visual.color_bits);
+  init_plain_buffers(drawable);
+  if (drawable->visual.has_depth) init_dib_buffer(&drawable->depth, depth_element_bits(drawable->visual));
+  if (drawable->visual.has_stencil) init_dib_buffer(&drawable->stencil, stencil_element_bits);
+  measure_bitmap(window);
+  return !window->client.empty();
+}
+
+bool adopt_display_mode(WindowRecord* window) {
+  if (!get_display_mode(&window->display_mode)) return false;
+  Drawable* drawable = &window->drawable;
+  const int bits = window->display_mode.bits;
+  window->flags.set(DriverFlag::display_8_bit, !is_drawable_depth(bits));
+  if (!drawable->front.exists()) {
+    init_dd_colour_buffers(drawable, is_drawable_depth(bits) ? bits : drawable->visual.color_bits);
+  } else if (is_drawable_depth(bits) && bits != drawable->front.bits_per_element) {
+    free_buffer(&drawable->back, drawable, 0);
+    init_dd_colour_buffers(drawable, bits);
+  }
+  return true;
+}
+
+bool realloc_drawable_buffers(Drawable* drawable, GLContext* gc) {
+  drawable->buffers_made = false;
+  drawable->window->visible.valid = false;
+  if (drawable->window->destroyed) return false;
+  // Nothing is drawn in such a mode, and the next one brings the buffers back.
+  if (drawable->window->flags.has(DriverFlag::display_8_bit)) return true;
+
+  if (drawable->width > 0 && drawable->height > 0) {
+    for (DrawableBuffer* buffer : all_buffers(drawable)) {
+      if (!allocate_buffer(buffer, drawable, gc)) return false;
+    }
+  }
+  return drawable->buffers_made = true;
+}
+
+void free_buffer(DrawableBuffer* buffer, Drawable* drawable, uint32_t surface) {
+  if (buffer->free) buffer->free(buffer, drawable, surface);
+  buffer->width = buffer->height = 0;
+  buffer->base = nullptr;
+  buffer->in_video_memory = false;
+}
+
+void drawable_release_buffers(Drawable* drawable, uint32_t surface) {
+  for (DrawableBuffer* buffer : all_buffers(drawable)) free_buffer(buffer, drawable, surface);
+  drawable->buffers_made = false;
+}
+
+bool lock_drawable_buffers(Drawable* drawable, GLContext* gc) {
+  constexpr int most_tries = 5;
+  WindowRecord* window = drawable->window;
+  for (int tries = 0; tries < most_tries && hardware_enabled && drawable->buffers_made; ++tries) {
+    if (drawable->width == 0 || drawable->height == 0) return true;
+    const LockResult result = try_to_lock_buffers(drawable, gc);
+    if (result == LockResult::locked) return true;
+    if (result == LockResult::surface_lost ? listed_window_present() : window->flags.has(DriverFlag::listed_class))
+      break;
+    if (result == LockResult::surface_lost) refresh_window_surfaces(window);
+  }
+  return false;
+}
+
+void unlock_drawable_buffers(Drawable* drawable) {
+  for (DrawableBuffer* buffer : {&drawable->depth, &drawable->back, &drawable->front}) {
+    if (buffer->exists()) buffer->unlock(buffer);
+  }
+}
+
+}  // namespace zephrel
