@@ -18,10 +18,11 @@ struct CpuidRegisters {
 // The instruction exists where bit 21 of the flags can be changed.
 inline bool has_cpuid() {
   constexpr uint32_t id_flag = 1u << 21;
-  const uint32_t before = __builtin_ia32_readeflags_u32();
-  __builtin_ia32_writeeflags_u32(before ^ id_flag);
-  const uint32_t after = __builtin_ia32_readeflags_u32();
-  __builtin_ia32_writeeflags_u32(before);
+  uint32_t before, after;
+  asm volatile("pushfl; popl %0; movl %0, %1; xorl %2, %1; pushl %1; popfl; pushfl; popl %1; pushl %0; popfl"
+               : "=&r"(before), "=&r"(after)
+               : "i"(id_flag)
+               : "cc");
   return ((before ^ after) & id_flag) != 0;
 }
 
