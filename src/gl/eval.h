@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "gl/api/types.h"
+#include "gl/limits.h"
 
 namespace zephrel {
 
@@ -30,7 +31,14 @@ struct EvalAxis {
   float first, last;  // the domain
 };
 
-// A one-dimensional map is one whose v axis has order 1. Point (i, j) begins at (i * v.order + j) * components.
+inline constexpr EvalAxis unit_axis{1, 0, 1};
+
+constexpr bool is_valid_map_axis(const EvalAxis& axis, int stride, int components) {
+  const bool has_extent = axis.first < axis.last || axis.first > axis.last;
+  return has_extent && axis.order >= 1 && axis.order <= limits::eval_order && stride >= components;
+}
+
+// A one-dimensional map has the unit axis for v. Point (i, j) begins at (i * v.order + j) * components.
 struct EvalMap {
   int components;
   EvalAxis u, v;

@@ -21,8 +21,6 @@ constexpr TargetInfo target_info[eval_target_count] = {
     {3, {0, 0, 0}},    {4, {0, 0, 0, 1}}, {3, {0, 0, 0}}, {4, {0, 0, 0, 1}},
 };
 
-constexpr EvalAxis unit_axis{1, 0, 1};
-
 constexpr bool is_map1(GLenum target) { return target >= GL_MAP1_COLOR_4 && target <= GL_MAP1_VERTEX_4; }
 constexpr bool is_map2(GLenum target) { return target >= GL_MAP2_COLOR_4 && target <= GL_MAP2_VERTEX_4; }
 
@@ -46,18 +44,13 @@ bool store_map(GLContext* gc, EvalMap& map, const EvalMap& shape, int ustride, i
   return true;
 }
 
-bool is_valid(const EvalAxis& axis, int stride, int components) {
-  const bool has_extent = axis.first < axis.last || axis.first > axis.last;
-  return has_extent && axis.order >= 1 && axis.order <= limits::eval_order && stride >= components;
-}
-
 template <class T>
 void define_map(bool known_target, GLenum target, EvalAxis u, int ustride, EvalAxis v, int vstride, const T* points) {
   GLContext* gc = context_outside_begin();
   if (!gc) return;
   if (!known_target) return gl_record_error(GL_INVALID_ENUM);
   EvalMap& map = map_of(gc, target);
-  if (!is_valid(u, ustride, map.components) || !is_valid(v, vstride, map.components))
+  if (!is_valid_map_axis(u, ustride, map.components) || !is_valid_map_axis(v, vstride, map.components))
     return gl_record_error(GL_INVALID_VALUE);
   if (!store_map(gc, map, {map.components, u, v, nullptr}, ustride, vstride, points)) gl_record_error(GL_OUT_OF_MEMORY);
 }

@@ -97,28 +97,6 @@ void set_light_model_scalar(GLenum name, T value) {
   if (accept_scalar(name != GL_LIGHT_MODEL_AMBIENT)) set_light_model(name, values);
 }
 
-constexpr bool is_material_color(GLenum name) {
-  return name == GL_AMBIENT || name == GL_DIFFUSE || name == GL_SPECULAR || name == GL_EMISSION ||
-         name == GL_AMBIENT_AND_DIFFUSE;
-}
-
-template <class T>
-MaterialChanges store_material_parameter(MaterialParams& material, GLenum name, const T* values) {
-  switch (name) {
-    case GL_AMBIENT: material.ambient = color_from(values); return MaterialChange::ambient;
-    case GL_DIFFUSE: material.diffuse = color_from(values); return MaterialChange::diffuse;
-    case GL_AMBIENT_AND_DIFFUSE:
-      material.ambient = material.diffuse = color_from(values);
-      return MaterialChange::ambient | MaterialChange::diffuse;
-    case GL_SPECULAR: material.specular = color_from(values); return MaterialChange::specular;
-    case GL_EMISSION: material.emission = color_scale(color_from(values)); return MaterialChange::emission;
-    case GL_SHININESS: material.shininess = static_cast<float>(values[0]); return MaterialChange::shininess;
-    case GL_COLOR_INDEXES: material.color_indexes = vec3_from(values); return MaterialChange::indexes;
-    case GL_INDEX_OFFSET: material.index_offset = static_cast<float>(values[0]); return MaterialChange::indexes;
-    default: material.index_shift = static_cast<float>(values[0]); return MaterialChange::indexes;
-  }
-}
-
 // Allowed between glBegin and glEnd.
 template <class T>
 void set_material(GLenum face, GLenum name, const T* values) {
@@ -146,6 +124,26 @@ void set_material_scalar(GLenum face, GLenum name, T value, bool accepted) {
 }
 
 }  // namespace
+
+template <class T>
+MaterialChanges store_material_parameter(MaterialParams& material, GLenum name, const T* values) {
+  switch (name) {
+    case GL_AMBIENT: material.ambient = color_from(values); return MaterialChange::ambient;
+    case GL_DIFFUSE: material.diffuse = color_from(values); return MaterialChange::diffuse;
+    case GL_AMBIENT_AND_DIFFUSE:
+      material.ambient = material.diffuse = color_from(values);
+      return MaterialChange::ambient | MaterialChange::diffuse;
+    case GL_SPECULAR: material.specular = color_from(values); return MaterialChange::specular;
+    case GL_EMISSION: material.emission = color_scale(color_from(values)); return MaterialChange::emission;
+    case GL_SHININESS: material.shininess = static_cast<float>(values[0]); return MaterialChange::shininess;
+    case GL_COLOR_INDEXES: material.color_indexes = vec3_from(values); return MaterialChange::indexes;
+    case GL_INDEX_OFFSET: material.index_offset = static_cast<float>(values[0]); return MaterialChange::indexes;
+    default: material.index_shift = static_cast<float>(values[0]); return MaterialChange::indexes;
+  }
+}
+
+template MaterialChanges store_material_parameter(MaterialParams&, GLenum, const GLfloat*);
+template MaterialChanges store_material_parameter(MaterialParams&, GLenum, const GLint*);
 
 GLenum material_check_args(GLenum face, GLenum name, float first_value) {
   if (!is_face(face)) return GL_INVALID_ENUM;

@@ -3,7 +3,6 @@
 
 #include "base/rounding.h"
 #include "gl/capabilities.h"
-#include "gl/commands.h"
 #include "gl/context.h"
 #include "gl/entry_points.h"
 #include "pixel/image.h"
@@ -107,17 +106,11 @@ void APIENTRY glPolygonOffset(GLfloat factor, GLfloat units) {
   change_state(gc, gc->polygon.offset_units, units, Dirty::polygon);
 }
 
-void set_polygon_stipple(GLContext* gc, const GLubyte* pattern) {
-  std::copy_n(pattern, gc->polygon_stipple.size(), gc->polygon_stipple.begin());
-  invalidate(gc, Dirty::stipple | Dirty::polygon);
-}
-
 void APIENTRY glPolygonStipple(const GLubyte* mask) {
   GLContext* gc = context_outside_begin();
   if (!gc || !mask) return;
-  PolygonStipple pattern;
-  unpack_image_row(gc, stipple_size, stipple_size, GL_COLOR_INDEX, GL_BITMAP, mask, pattern.data());
-  set_polygon_stipple(gc, pattern.data());
+  unpack_image_row(gc, stipple_size, stipple_size, GL_COLOR_INDEX, GL_BITMAP, mask, gc->polygon_stipple.data());
+  invalidate(gc, Dirty::stipple | Dirty::polygon);
 }
 
 void APIENTRY glShadeModel(GLenum mode) {
