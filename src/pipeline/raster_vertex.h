@@ -12,7 +12,6 @@ struct RasterVertex {
   float clip_w;
   Vec4 texcoord;
   float fog;  // 1 is unfogged
-  bool edge;
   Color color;      // 0 to color_max
   Color secondary;  // black unless the specular colour is separate
 };

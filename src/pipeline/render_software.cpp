@@ -36,7 +36,6 @@ void make_feedback_vertex(const GLContext* gc, RasterVertex* record, size_t vert
   record->window.y += vb.window_bias.y;
   record->clip_w = vb.clip_positions[vertex].w;
   record->fog = vb.format_bits.has(VertexFormat::fog) ? ubyte_to_float[vb.front_secondary[vertex] >> fog_shift] : 1;
-  record->edge = false;  // unfilled polygons have become lines or points by now
 
   record->texcoord = vb.format_bits.has(VertexFormat::texcoords) ? vb.texcoord_of(vertex) : gc->current.texcoord;
   if (vb.projective()) divide_by_q(record->texcoord, record->window.w);

@@ -22,8 +22,12 @@ float fog_factor(const GLContext* gc, float eye_distance) {
   return clamp01(math::exp(fog.mode == GL_EXP2 ? -thickness * thickness : -thickness));
 }
 
+Color fog_color_by_factor(const GLContext* gc, const Color& color, float factor) {
+  return mix(color, gc->buffers.draw->from_vertex(gc->fog.color), factor);
+}
+
 Color fog_color(const GLContext* gc, const Color& color, float eye_distance) {
-  return mix(color, gc->buffers.draw->from_vertex(gc->fog.color), fog_factor(gc, eye_distance));
+  return fog_color_by_factor(gc, color, fog_factor(gc, eye_distance));
 }
 
 Color fog_fragment(const GLContext* gc, const Color& color, float factor) { return mix(color, gc->fog.color, factor); }

@@ -35,7 +35,8 @@ inline Color add_specular(const GLContext* gc, const Color& color, const Color& 
 // From 0, all fog, to 1.
 float fog_factor(const GLContext* gc, float eye_distance);
 
-// Mixes the fog colour into a colour: fog_color in the draw buffer's units, fog_fragment in a vertex's.
+// Each mixes the fog colour into a colour: the first two in the draw buffer's units, fog_fragment in a vertex's.
+Color fog_color_by_factor(const GLContext* gc, const Color& color, float factor);
 Color fog_color(const GLContext* gc, const Color& color, float eye_distance);
 Color fog_fragment(const GLContext* gc, const Color& color, float factor);
 

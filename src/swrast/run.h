@@ -88,6 +88,8 @@ void filter_fragments(SpanInfo& span, Test passes, Walks&... walks) {
 template <class Procedure>
 inline constexpr Stage stage_of{Procedure::template run<false>, Procedure::template run<true>};
 
+inline constexpr Stage no_stage{noop, noop};
+
 inline void run_stage(GLContext* gc, const Stage& stage) {
   const Survivors survivors = gc->sw.span.survivors;
   if (survivors != Survivors::none) (survivors == Survivors::all ? stage.plain : stage.masked)(gc);
@@ -96,6 +98,11 @@ inline void run_stage(GLContext* gc, const Stage& stage) {
 inline void run_store(GLContext* gc, const Stage& store, ColorSurface* surface) {
   gc->sw.span.surface = surface;
   run_stage(gc, store);
+}
+
+// A store leaves the run as it found it, so the second buffer gets the same fragments as the first.
+inline void run_store_both_buffers(GLContext* gc, const Stage& store) {
+  for (ColorSurface* surface : {&gc->buffers.front, &gc->buffers.back}) run_store(gc, store, surface);
 }
 
 }  // namespace zephrel

@@ -62,7 +62,8 @@ using LineStageList = StageList;
 struct LineRaster {
   int rows;  // the parallel runs of a wide line, a pixel apart along the minor axis
   bool y_major;
-  int stipple_position;  // in fragments, within one period of the pattern
+  int stipple_position;  // at the line's start, in fragments
+  int run_start;         // how many of the line's fragments come before the run
 
   // A smooth line's axis.
   Vec2 origin, direction;

@@ -1,0 +1,91 @@
+// Points. A point's colour is worked out once, and its fragments are drawn one by one.
+#include "swrast/primitive.h"
+#include "swrast/swrast.h"
+
+namespace zephrel {
+
+namespace {
+
+Color textured_color(GLContext* gc, const RasterVertex& vertex, bool textured) {
+  constexpr float level_of_detail = 1;
+  Color color = gc->buffers.draw->from_vertex(vertex.color);
+  const Vec4& texcoord = vertex.texcoord;
+  if (textured) {
+    gc->texture.procs.fragment(gc, &color, texcoord.x / texcoord.w, texcoord.y / texcoord.w, level_of_detail);
+  }
+  return color;
+}
+
+void draw_square(GLContext* gc, const RasterVertex& vertex, int size, bool textured) {
+  if (!within_reach(vertex)) return;
+  // An odd square is centred on the pixel that holds the vertex, an even one on the nearest corner.
+  const float to_centre = size % 2 ? 0.0f : 0.5f;
+  const auto first = [&](float coordinate) { return floor_to_int(coordinate + to_centre) - size / 2; };
+  const Rect square = rect_from_size(first(vertex.window.x), first(vertex.window.y), size, size);
+
+  with_buffers(gc, [&] {
+    Color color = textured_color(gc, vertex, textured);
+    if (gc->raster_flags.has(Raster::separate_specular)) {
+      color = add_specular(gc, color, gc->buffers.draw->from_vertex(vertex.secondary));
+    }
+    if (gc->raster_flags.has(Raster::fog)) color = fog_color_by_factor(gc, color, vertex.fog);
+
+    const uint32_t z = fragment_depth(&gc->buffers.depth, vertex.window.z);
+    const Rect rect = intersect(square, gc->sw.bounds);
+    for (int y = rect.y0; y < rect.y1; ++y) {
+      for (int x = rect.x0; x < rect.x1; ++x) draw_fragment(gc, {x, y, z, color});
+    }
+  });
+}
+
+void render_point(GLContext* gc, RasterVertex* vertex) { draw_square(gc, *vertex, 1, false); }
+void render_point_textured(GLContext* gc, RasterVertex* vertex) { draw_square(gc, *vertex, 1, true); }
+
+void render_point_wide(GLContext* gc, RasterVertex* vertex) {
+  draw_square(gc, *vertex, gc->point.size.aliased, gc->raster_flags.has(Raster::texture));
+}
+
+// The share of a pixel's 4 x 4 samples that lie in a disc; (dx, dy) leads from its centre to the pixel's corner.
+float disc_coverage(float dx, float dy, float radius) {
+  constexpr float samples[] = {0.125f, 0.375f, 0.625f, 0.875f};
+  int inside = 0;
+  for (float down : samples) {
+    const float room = radius * radius - (dy + down) * (dy + down);
+    for (float across : samples) inside += (dx + across) * (dx + across) <= room;
+  }
+  return static_cast<float>(inside) / (std::size(samples) * std::size(samples));
+}
+
+// It gets neither fog nor the separate specular colour.
+void render_point_smooth(GLContext* gc, RasterVertex* vertex) {
+  if (!within_reach(*vertex)) return;
+  const Vec4& centre = vertex->window;
+  const float radius = gc->point.size.smooth / 2;
+  const Rect square{floor_to_int(centre.x - radius), floor_to_int(centre.y - radius),
+                    floor_to_int(centre.x + radius) + 1, floor_to_int(centre.y + radius) + 1};
+
+  with_buffers(gc, [&] {
+    const Color color = textured_color(gc, *vertex, gc->raster_flags.has(Raster::texture));
+    const uint32_t z = fragment_depth(&gc->buffers.depth, centre.z);
+    for (int y = square.y0; y < square.y1; ++y) {
+      for (int x = square.x0; x < square.x1; ++x) {
+        const float coverage = disc_coverage(float(x) - centre.x, float(y) - centre.y, radius);
+        if (coverage > 0) draw_fragment(gc, {x, y, z, {color.r, color.g, color.b, color.a * coverage}});
+      }
+    }
+  });
+}
+
+PointFn point_proc_for(const GLContext* gc) {
+  if (gc->render_mode == GL_FEEDBACK) return feedback_point;
+  if (gc->render_mode == GL_SELECT) return select_point;
+  if (gc->enables.has(Enable::point_smooth)) return render_point_smooth;
+  if (gc->point.size.aliased != 1) return render_point_wide;
+  return gc->raster_flags.has(Raster::texture) ? render_point_textured : render_point;
+}
+
+}  // namespace
+
+void pick_point_proc(GLContext* gc) { gc->procs.point = point_proc_for(gc); }
+
+}  // namespace zephrel

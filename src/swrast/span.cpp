@@ -1,0 +1,80 @@
+// The span pipeline: the stages that a polygon's rows go through, and the choice of them.
+#include "swrast/span.h"
+
+#include <bit>
+
+#include "swrast/primitive.h"
+#include "swrast/stages.h"
+#include "swrast/swrast.h"
+
+namespace zephrel {
+
+namespace {
+
+struct PolygonStippleTest {
+  template <bool Masked>
+  static void run(GLContext* gc) {
+    SpanInfo& span = gc->sw.span;
+    const uint32_t pattern = stipple_bits_at(gc, span.x, span.y);
+    for (uint32_t& word : std::span(span.mask).first((span.count + mask_word_bits - 1) / mask_word_bits)) {
+      word = Masked ? word & pattern : pattern;
+    }
+    span.survivors = pattern ? Survivors::some : Survivors::none;
+  }
+};
+
+constexpr Stage span_ownership_test = stage_of<OwnershipTest<RowWalk>>;
+constexpr Stage span_polygon_stipple = stage_of<PolygonStippleTest>;
+constexpr Stage span_depth_test = stage_of<DepthTest<RowWalk>>;
+
+void span_run_stages(GLContext* gc) {
+  const SpanStageList& list = gc->sw.span_stages;
+  run_stages(gc, list);
+  run_store(gc, list.store, gc->buffers.draw);
+}
+
+void span_run_stages_both_buffers(GLContext* gc) {
+  const SpanStageList& list = gc->sw.span_stages;
+  run_stages(gc, list);
+  run_store_both_buffers(gc, list.store);
+}
+
+}  // namespace
+
+uint32_t stipple_bits_at(const GLContext* gc, int x, int y) {
+  const int row = gc->window.y_inverted ? gc->window.height - 1 - y : y;
+  return std::rotl(gc->sw.stipple_rows[row & (stipple_size - 1)], x & (stipple_size - 1));
+}
+
+void draw_span(GLContext* gc, int left, int right, int y, const Attributes& at_left) {
+  SpanInfo& span = gc->sw.span;
+  const int end = std::min(right, gc->sw.bounds.x1);
+  for (int x = std::max(left, gc->sw.bounds.x0); x < end; x += max_span) {
+    span.x = x;
+    span.y = y;
+    span.count = std::min(end - x, max_span);
+    span.start = x == left ? at_left : at_left + span.step * (x - left);
+    gc->sw.span_stages.run(gc);
+  }
+}
+
+// The depth test comes as early as it can: only a fragment that passes the alpha test may leave its depth. Polygon
+// offset needs no stage, for the vertices carry it.
+void pick_span_procs(GLContext* gc) {
+  const RasterFlags flags = gc->raster_flags;
+  SpanStageList& list = gc->sw.span_stages;
+  list.count = 0;
+  if (flags.has(Raster::ownership)) list.add(span_ownership_test);
+  if (flags.has(Raster::polygon_stipple)) list.add(span_polygon_stipple);
+  if (flags.has(Raster::depth_test) && !flags.has(Raster::alpha_test)) list.add(span_depth_test);
+  add_color_stages(gc, list);
+  add_specular_stage(gc, list);
+  add_alpha_test_stage(gc, list);
+  if (flags.all(Raster::depth_test | Raster::alpha_test)) list.add(span_depth_test);
+
+  list.store = gc->color_buffer.draw_buffer == GL_NONE ? no_stage : gc->buffers.draw->span_store;
+  list.run = gc->buffers.draw_both ? span_run_stages_both_buffers : span_run_stages;
+  if (depth_test_fails_all(gc)) list.run = noop;
+}
+
+}  // namespace zephrel

@@ -1,0 +1,89 @@
+// The stages that do not care where a run's fragments lie, and the memory that they work in.
+#include "swrast/stages.h"
+
+#include "gl/memory.h"
+#include "swrast/primitive.h"
+#include "swrast/swrast.h"
+
+namespace zephrel {
+
+namespace {
+
+void span_shade_flat(GLContext* gc) {
+  const SpanInfo& span = gc->sw.span;
+  std::fill_n(span.colors, span.count, Color{span.start.color});
+}
+
+void span_shade_smooth(GLContext* gc) {
+  const SpanInfo& span = gc->sw.span;
+  Color color = span.start.color;
+  const Color step = span.step.color;
+  for (Color& out : std::span(span.colors, span.count)) {
+    out = color;
+    color += step;
+  }
+}
+
+template <class Value>
+struct LinearWalk {
+  Value value, step;
+  void advance() { value = value + step; }
+};
+
+struct Texture {
+  template <bool Masked>
+  static void run(GLContext* gc) {
+    const SpanInfo& span = gc->sw.span;
+    LinearWalk<Vec4> coordinates{span.start.texture, span.step.texture};
+    const auto texture = [&](int i) { apply_texture(gc, &span.colors[i], coordinates.value); };
+    for_each_fragment<Masked>(span, texture, coordinates);
+  }
+};
+
+void span_add_specular(GLContext* gc) {
+  const SpanInfo& span = gc->sw.span;
+  LinearWalk<Color> secondary{span.start.secondary, span.step.secondary};
+  const auto add = [&](int i) { span.colors[i] = add_specular(gc, span.colors[i], secondary.value); };
+  for_each_fragment<false>(span, add, secondary);
+}
+
+struct AlphaTest {
+  template <bool Masked>
+  static void run(GLContext* gc) {
+    SpanInfo& span = gc->sw.span;
+    filter_fragments<Masked>(span, [&](int i) { return passes_alpha_test(gc, span.colors[i].a); });
+  }
+};
+
+constexpr Stage span_texture = stage_of<Texture>;
+constexpr Stage span_alpha_test = stage_of<AlphaTest>;
+
+}  // namespace
+
+void add_color_stages(const GLContext* gc, StageList& list) {
+  const ContextFn shade = interpolates_color(gc) ? span_shade_smooth : span_shade_flat;
+  list.add({shade, shade});
+  if (gc->raster_flags.has(Raster::texture)) list.add(span_texture);
+}
+
+void add_specular_stage(const GLContext* gc, StageList& list) {
+  if (gc->raster_flags.has(Raster::separate_specular)) list.add({span_add_specular, span_add_specular});
+}
+
+void add_alpha_test_stage(const GLContext* gc, StageList& list) {
+  if (gc->raster_flags.has(Raster::alpha_test)) list.add(span_alpha_test);
+}
+
+void run_stages(GLContext* gc, const StageList& list) {
+  gc->sw.span.survivors = Survivors::all;
+  for (const Stage& stage : list.all()) run_stage(gc, stage);
+}
+
+bool swrast_init(GLContext* gc) {
+  gc->sw.span.colors = allocate<Color>(gc, max_span);
+  return gc->sw.span.colors != nullptr;
+}
+
+void swrast_free(GLContext* gc) { deallocate(gc, gc->sw.span.colors); }
+
+}  // namespace zephrel

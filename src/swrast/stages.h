@@ -1,0 +1,90 @@
+// The stages that rows of polygons and lines share.
+#pragma once
+
+#include "swrast/depth_format.h"
+#include "swrast/fragment.h"
+#include "swrast/run.h"
+
+namespace zephrel {
+
+// Shading, then texturing as RasterFlags asks.
+void add_color_stages(const GLContext* gc, StageList& list);
+void add_specular_stage(const GLContext* gc, StageList& list);
+void add_alpha_test_stage(const GLContext* gc, StageList& list);
+
+// Runs every stage but the store.
+void run_stages(GLContext* gc, const StageList& list);
+
+inline bool depth_test_fails_all(const GLContext* gc) {
+  return gc->raster_flags.has(Raster::depth_test) && gc->depth.func == GL_NEVER;
+}
+
+// It comes before the depth test, so that a hidden fragment leaves no depth behind either.
+template <class Walk>
+struct OwnershipTest {
+  template <bool Masked>
+  static void run(GLContext* gc) {
+    Walk walk{gc->sw.span, *gc->buffers.draw};
+    const auto owned = [&](int) { return pixel_owned(gc, walk.x(), walk.y()); };
+    filter_fragments<Masked>(gc->sw.span, owned, walk);
+  }
+};
+
+// The depth along a run, clamped and in the form that the buffer keeps.
+template <class Word>
+class DepthWalk;
+
+template <>
+class DepthWalk<uint16_t> {
+ public:
+  explicit DepthWalk(const SpanInfo& span)
+      : value_(scaled(span.start.z, max_step * max_span)), step_(scaled(span.step.z, max_step)) {}
+
+  uint32_t value() const { return std::clamp(whole_part(value_), 0, deepest); }
+  void advance() { value_ += step_; }
+
+ private:
+  static constexpr int deepest = DepthFormat<uint16_t>::mask;
+  static constexpr double max_step = 4;  // in window depths; it keeps every sum in range
+
+  static Fixed scaled(double z, double limit) {
+    return static_cast<Fixed>(clamp_to(z, -limit, limit) * deepest * fixed_one);
+  }
+
+  Fixed value_, step_;
+};
+
+// No fixed point would do: the nearer a depth is to 0, the finer it is kept.
+template <>
+class DepthWalk<uint32_t> {
+ public:
+  explicit DepthWalk(const SpanInfo& span) : z_(span.start.z), step_(span.step.z) {}
+
+  uint32_t value() const {
+    return std::bit_cast<uint32_t>(static_cast<float>(clamp01(z_))) >> DepthFormat<uint32_t>::shift;
+  }
+  void advance() { z_ += step_; }
+
+ private:
+  double z_, step_;
+};
+
+template <class Walk>
+struct DepthTest {
+  template <bool Masked>
+  static void run(GLContext* gc) {
+    holds_floats(gc->buffers.depth) ? test<Masked, uint32_t>(gc) : test<Masked, uint16_t>(gc);
+  }
+
+  template <bool Masked, class Word>
+  static void test(GLContext* gc) {
+    SpanInfo& span = gc->sw.span;
+    const DepthTestFn depth_test = gc->sw.depth_test;
+    Walk walk{span, gc->buffers.depth};
+    DepthWalk<Word> depth{span};
+    const auto passes = [&](int) { return depth_test(depth.value(), &walk.template element<Word>()); };
+    filter_fragments<Masked>(span, passes, walk, depth);
+  }
+};
+
+}  // namespace zephrel
