@@ -36,7 +36,6 @@ struct RasterPosition {
                       .clip_w = 1,
                       .texcoord = {0, 0, 0, 1},
                       .fog = 1,
-                      .edge = true,
                       .color = {color_max, color_max, color_max, color_max},
                       .secondary = {}};
   float distance = 0;  // what fog is computed from
