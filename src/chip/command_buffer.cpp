@@ -30,7 +30,7 @@ void send_commands(GLContext* gc) {
   if (commands.write == commands.start) return;
   if (!commands.dropping && hardware_enabled && escape_submit(gc)) return note_chip_work();
   commands.write = commands.start;
-  commands.dropping = true;
+  commands.dropping = commands.blits_lost = true;
 }
 
 void send_left_commands(GLContext* gc) {
@@ -57,9 +57,9 @@ void note_left_commands(GLContext* gc) {
   context_with_left_commands.store(commands.write != commands.start ? gc : nullptr, std::memory_order_release);
 }
 
-void submit_left_commands() {
+void submit_left_commands(const GLContext* except) {
   SubmitLock lock;
-  if (GLContext* gc = context_with_left_commands) send_left_commands(gc);
+  if (GLContext* gc = context_with_left_commands; gc && gc != except) send_left_commands(gc);
 }
 
 void hw_flush(GLContext* gc) {

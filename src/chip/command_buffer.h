@@ -40,7 +40,7 @@ void device_wait_idle(GLContext* gc);
 // A context that is alone keeps its commands when it gives up the lock page. They rely on the registers as they are,
 // so whoever takes the page over submits them first.
 void note_left_commands(GLContext* gc);
-void submit_left_commands();
+void submit_left_commands(const GLContext* except = nullptr);
 
 void submit_lock_create();
 void submit_lock_destroy();

@@ -25,6 +25,7 @@ bool device_process_attach() {
 void device_process_detach() {
   TlsFree(std::exchange(thread_local_index, TLS_OUT_OF_INDEXES));
   forget_shared_block();
+  forget_texture_manager();
 }
 
 void destroy_device_context(GLContext* gc) {

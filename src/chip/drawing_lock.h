@@ -43,6 +43,20 @@ class [[nodiscard]] BufferReadLock {
   bool held_;
 };
 
+// The lock page alone, for work on video memory that needs neither buffers nor registers. It cannot be refused, and
+// the chip stays with its owner. It may stand inside the other guards, but none of them inside it.
+class [[nodiscard]] LockPageGuard {
+ public:
+  explicit LockPageGuard(GLContext* gc);
+  ~LockPageGuard();
+  LockPageGuard(const LockPageGuard&) = delete;
+  LockPageGuard& operator=(const LockPageGuard&) = delete;
+
+ private:
+  GLContext* gc_;
+  bool outermost_;
+};
+
 inline BufferKinds kinds_of(const GLContext* gc, AccessTarget target) {
   if (target == AccessTarget::both) return gc->device.draw_kinds | gc->device.read_kinds;
   return target == AccessTarget::draw_buffer ? gc->device.draw_kinds : gc->device.read_kinds;

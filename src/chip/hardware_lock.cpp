@@ -2,6 +2,7 @@
 #include "chip/hardware_lock.h"
 
 #include "chip/command_buffer.h"
+#include "chip/drawing_lock.h"
 #include "chip/surface_lock.h"
 #include "icd/visible_region.h"
 #include "icd/win32.h"
@@ -68,6 +69,17 @@ void hw_unlock(GLContext* gc) {
 void hw_lock_lost(GLContext* gc) {
   store_shared(gc->device.lock_page->owner, gc->device.owner_thread);
   gc->device.registers_lost = true;
+}
+
+LockPageGuard::LockPageGuard(GLContext* gc) : gc_(gc), outermost_(!gc->device.held_locks) {
+  if (!outermost_) return;
+  take_both_locks(gc->device.lock_page);
+  gc->device.held_locks = both_locks;
+  submit_left_commands(gc);
+}
+
+LockPageGuard::~LockPageGuard() {
+  if (outermost_) hw_unlock(gc_);
 }
 
 BufferLock::BufferLock(LockPage* page) : page_(page) { take_buffer_lock(page); }

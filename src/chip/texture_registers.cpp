@@ -126,7 +126,13 @@ void update_texture_regs(GLContext* gc) {
 }
 
 void texture_prepare_draw(GLContext* gc) {
-  if (!gc->texture.current || current_revision(gc) == gc->texture.programmed_revision) [[likely]]
+  if (!gc->texture.current) return;
+  if (gc->device.commands.blits_lost) [[unlikely]] {
+    gc->device.commands.blits_lost = false;
+    const TextureLock lock{gc};
+    texture_make_all_nonresident(gc);
+  }
+  if (current_revision(gc) == gc->texture.programmed_revision) [[likely]]
     return;
   const Flags<Fallback> reasons = gc->device.fallback_reasons;
   update_texture_regs(gc);

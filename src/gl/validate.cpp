@@ -81,7 +81,6 @@ void validate_state(GLContext* gc) {
   if (gc->dirty.any(summarised)) gc->dirty |= Dirty::summary;
   const DirtyBits dirty = gc->dirty;
 
-  if (dirty.any(Dirty::summary | Dirty::lighting)) validate_texture_enable(gc);
   gc->raster_flags = derive_raster_flags(gc);
   gc->procs.select_draw_buffer(gc);
   if (dirty.any(shading | Dirty::color_mask)) pick_fragment_procs(gc, dirty);

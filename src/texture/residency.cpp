@@ -36,6 +36,12 @@ struct TextureManager {
 
 constinit TextureManager manager;
 
+// Unlike drain_chip, this waits in a context on a bitmap too: others may have drawn with its textures.
+void wait_for_chip(GLContext* gc) {
+  hw_flush(gc);
+  escape_wait_idle(gc);
+}
+
 bool holds_video_memory(const TextureObject& texture) { return texture.video || texture.palette.video; }
 
 VideoBlock allocate_block(GLContext* gc, Residency heap, uint32_t bytes) {
@@ -115,6 +121,8 @@ void texture_manager_release(GLContext* gc) {
   if (std::exchange(gc->texture.manager_attached, false) && --manager.contexts == 0) dd_release();
 }
 
+void forget_texture_manager() { manager = {}; }
+
 bool texture_make_resident(GLContext* gc, TextureObject* texture, HeapChoice heaps, const TextureObject* partner) {
   if (texture->video) return true;
   const TextureLevel& base = texture->levels[0];
@@ -144,7 +152,7 @@ bool texture_make_palette_resident(GLContext* gc, TextureObject* owner, const Te
 
 void texture_make_nonresident(GLContext* gc, TextureObject* texture) {
   if (!holds_video_memory(*texture)) return;
-  drain_chip(gc);
+  wait_for_chip(gc);
   texture_write_back(gc, texture);
   free_block(gc, texture->video);
   free_block(gc, texture->palette.video);
@@ -153,16 +161,20 @@ void texture_make_nonresident(GLContext* gc, TextureObject* texture) {
   manager.resident.remove(texture);
 }
 
+void texture_make_all_nonresident(GLContext* gc) {
+  while (TextureObject* texture = manager.resident.oldest()) texture_make_nonresident(gc, texture);
+}
+
 void texture_write_back(GLContext* gc, TextureObject* texture) {
   if (!std::exchange(texture->video_copy_newer, false)) return;
-  drain_chip(gc);
+  wait_for_chip(gc);
   for (const TextureLevel& level : std::span(texture->levels).first(texture->resident_levels)) {
     __builtin_memcpy(level.system_copy, texture->video.bytes() + level.video_offset, level.layout.bytes());
   }
 }
 
 void texture_reload_level(GLContext* gc, const TextureObject& texture, int level_index) {
-  drain_chip(gc);
+  wait_for_chip(gc);
   copy_to_video(texture, texture.levels[level_index]);
 }
 
@@ -176,7 +188,7 @@ void texture_write_back_all(GLContext* gc) {
 void evict_all_textures(GLContext* gc) {
   {
     const TextureLock lock{gc};
-    while (TextureObject* texture = manager.resident.oldest()) texture_make_nonresident(gc, texture);
+    texture_make_all_nonresident(gc);
   }
   invalidate(gc, Dirty::all);
 }

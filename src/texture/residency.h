@@ -11,10 +11,10 @@ namespace zephrel {
 // Everything below needs it, and its holder must not draw or validate.
 class [[nodiscard]] TextureLock {
  public:
-  explicit TextureLock(GLContext* gc) : page_(gc, {}) {}
+  explicit TextureLock(GLContext* gc) : page_(gc) {}
 
  private:
-  BufferReadLock page_;
+  LockPageGuard page_;
   SharedObjectsLock objects_;
 };
 
@@ -35,6 +35,9 @@ bool texture_make_palette_resident(GLContext* gc, TextureObject* owner, const Te
 
 // Frees the video memory of the texels and of the palette. No texel is lost.
 void texture_make_nonresident(GLContext* gc, TextureObject* texture);
+
+// The same for every texture of the process.
+void texture_make_all_nonresident(GLContext* gc);
 
 // Brings the system copy up to date after texels went to video memory alone.
 void texture_write_back(GLContext* gc, TextureObject* texture);

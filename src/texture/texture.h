@@ -32,6 +32,8 @@ void texture_prepare_draw(GLContext* gc);
 
 void evict_all_textures(GLContext* gc);
 void texture_write_back_all(GLContext* gc);
+// At process detach, when contexts that were never deleted may still be on its books.
+void forget_texture_manager();
 
 // For queries and the attribute stack. The target is GL_TEXTURE_1D or GL_TEXTURE_2D.
 GLuint bound_texture_name(const GLContext* gc, GLenum target);

@@ -93,14 +93,16 @@ bool blit_region(GLContext* gc, const TextureObject& texture, const TextureLevel
 }
 
 // Blits reach only the local heap, and are dropped while the hardware is away.
-bool blits_reach(const VideoBlock& block) { return block.residency == Residency::local && hardware_enabled; }
+bool blits_reach(const GLContext* gc, const VideoBlock& block) {
+  return block.residency == Residency::local && hardware_enabled && !gc->device.commands.dropping;
+}
 
 }  // namespace
 
 void tex_upload_level(GLContext* gc, TextureObject* texture, int level_index, const TextureFormatRow& row,
                       const TexelRegion& region) {
   const TextureLevel& level = texture->levels[level_index];
-  if (level_index < texture->resident_levels && !blits_reach(texture->video)) texture_make_nonresident(gc, texture);
+  if (level_index < texture->resident_levels && !blits_reach(gc, texture->video)) texture_make_nonresident(gc, texture);
   if (level_index >= texture->resident_levels) return tex_store_level(level, row, region);
 
   if (blitter_can_tile(level) && blit_region(gc, *texture, level, row, region)) {
@@ -119,7 +121,7 @@ void tex_upload_level(GLContext* gc, TextureObject* texture, int level_index, co
 void tex_upload_palette(GLContext* gc, TextureObject* owner) {
   const Palette& palette = owner->palette;
   if (!palette.video) return;
-  if (!blits_reach(palette.video) ||
+  if (!blits_reach(gc, palette.video) ||
       !blit_bytes(gc, palette.video.address, palette.chip->entries, 16, chip_palette_entries, 1)) {
     texture_make_nonresident(gc, owner);
   }
