@@ -1,0 +1,139 @@
+// Clipping, held against the same primitive drawn whole.
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "support/geometry.h"
+
+namespace {
+
+using Clipping = GeometryScene;
+
+// Coloured, textured and in perspective, over most of the window.
+void draw_slanted_quad() {
+  const float corners[4][4] = {{3, 5, -.8f, 1}, {61, 2, .1f, 2}, {58, 60, .9f, 3}, {6, 57, 0, 2}};
+  const Rgb colors[] = {white, {255, 255, 80}, {80, 255, 255}, {255, 80, 255}};
+  glBegin(GL_QUADS);
+  for (int i = 0; i < 4; ++i) {
+    const auto [x, y, z, w] = corners[i];
+    glColor3ub(colors[i].red, colors[i].green, colors[i].blue);
+    glTexCoord2f(i == 1 || i == 2 ? 1.9f : 0.1f, i >= 2 ? 1.9f : 0.1f);
+    glVertex4f(x * w, y * w, z * w, w);
+  }
+  glEnd();
+}
+
+TEST_F(Clipping, TheFrustumCutsWithoutMovingTheTexture) {
+  start();
+  use_quartered_texture();
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  on_roads({whole_runs, in_software}, [&] {
+    use_pixel_coordinates(64, 64);
+    const Picture whole = picture_of(draw_slanted_quad);
+    ASSERT_GT(whole.count(yellow), 300);
+
+    const Box view{16, 12, 32, 36};
+    glViewport(view.x, view.y, view.width, view.height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(view.x, view.x + view.width, view.y, view.y + view.height, -1, 1);
+    EXPECT_TRUE(shows(picture_of(draw_slanted_quad),
+                      [&](int x, int y) { return view.holds(x, y) ? whole.at(x, y) : black; }, {0, 4}));
+  });
+}
+
+TEST_F(Clipping, EveryPlaneCutsAColourRampWhereItLies) {
+  // Red rises with x and green with y; z runs from 2 to -2 with x, which leaves 16 <= x < 48.
+  auto draw_ramp = [] {
+    glBegin(GL_TRIANGLE_STRIP);
+    for (int i = 0; i < 4; ++i) {
+      glColor3ub(i % 2 * 255, i / 2 * 255, 0);
+      glVertex3i(i % 2 * 64, i / 2 * 64, 2 - i % 2 * 4);
+    }
+    glEnd();
+  };
+  const double planes[6][3] = {{1, 1, -30.5}, {-1, -1, 95.5}, {0, 1, -6}, {0, -1, 58}, {1, -1, 30.5}, {-1, 1, 30.5}};
+  start();
+  for (unsigned enabled : {0x00, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x3F}) {
+    for (int i = 0; i < 6; ++i) {
+      clip_to(i, planes[i][0], planes[i][1], planes[i][2]);
+      if (!(enabled >> i & 1)) glDisable(GL_CLIP_PLANE0 + i);
+    }
+    auto expected = [&](int column, int row) {
+      const double x = column + 0.5, y = row + 0.5;
+      bool inside = x > 16 && x < 48;
+      for (int i = 0; i < 6; ++i)
+        inside &= !(enabled >> i & 1) || planes[i][0] * x + planes[i][1] * y + planes[i][2] > 0;
+      return inside ? Rgb{int(x * 255 / 64), int(y * 255 / 64), 0} : black;
+    };
+    EXPECT_TRUE(shows(picture_of(draw_ramp), expected, {3})) << "planes " << enabled;
+  }
+}
+
+TEST_F(Clipping, ALineEndsOnThePlaneAndAFlatOneKeepsItsColour) {
+  const Corners line = {{-64, 20.5, black}, {192, 20.5, red}};
+  start();
+  const auto pieces = fed_primitives([&] { draw(GL_LINES, line); });
+  ASSERT_EQ(pieces.size(), 1u);
+  for (int end : {0, 1}) {
+    EXPECT_NEAR(pieces[0].vertices[end].position[0], 64 * end, 1e-3);
+    EXPECT_NEAR(pieces[0].vertices[end].color[0], 0.25 + 0.25 * end, 0.006);
+  }
+  glShadeModel(GL_FLAT);
+  EXPECT_TRUE(shows_box(picture_of(GL_LINES, line), {0, 20, 64, 1}, red));
+}
+
+TEST_F(Clipping, AnUnfilledQuadShowsNoDiagonal) {
+  start();
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  const Corner a{8.5, 8.5}, b{99, 8.5}, c{99, 40.5}, d{8.5, 40.5};
+  for (const auto& [mode, corners] : {std::pair<GLenum, Corners>{GL_QUADS, {a, b, c, d}},
+                                      {GL_QUADS, {c, d, a, b}},
+                                      {GL_QUAD_STRIP, {d, a, c, b}},
+                                      {GL_POLYGON, {b, c, d, a}}}) {
+    const Picture outline = picture_of(mode, corners);
+    auto expected = [&](int x, int y) {
+      if (x == 63 || (x == 8 && (y == 8 || y == 40))) return outline.at(x, y);
+      return Box{8, 8, 99, 33}.holds(x, y) && !Box{9, 9, 99, 31}.holds(x, y) ? white : black;
+    };
+    EXPECT_TRUE(shows(outline, expected)) << mode;
+  }
+}
+
+TEST_F(Clipping, ClippedPointsAndLinesSpareAWindowOnTop) {
+  const SceneOptions options;
+  start(options);
+  void* cover = zsim::open_plain_window(options.x + 16, options.y + 16, 32, 32);
+  zsim::fill_screen(zsim::window_rect(cover), 0x0000FF);
+  auto under_cover = [](Box drawn) {
+    return [drawn](int x, int y) { return Box{16, 16, 32, 32}.holds(x, y) ? blue : drawn.holds(x, y) ? white : black; };
+  };
+  glPointSize(9);
+  EXPECT_TRUE(shows(picture_of(GL_POINTS, {{99, 0}, {16.5, 30.5}}), under_cover({12, 26, 9, 9})));
+  EXPECT_TRUE(shows(picture_of(GL_LINES, {{-9, 30.5}, {99, 30.5}}), under_cover({0, 30, 64, 1})));
+  zsim_close_window(cover);
+}
+
+// The machine counts a fault for any malformed packet or stray access.
+TEST_F(Clipping, WildVerticesDoNoHarm) {
+  constexpr float infinity = std::numeric_limits<float>::infinity();
+  const float wild[] = {0, 1, -1, 8, 16, 16.000002f, -1e-30f, 1e30f, -3e38f, infinity, -infinity, std::nanf("")};
+  std::mt19937 random;
+  auto value = [&] { return wild[random() % (random() % 4 ? 6 : std::size(wild))]; };
+  for (ZsimProcessor processor : all_processors) {
+    start({.processor = processor, .width = 16, .height = 16});
+    for (int plane = 0; plane < 6; ++plane) clip_to(plane, plane - 2.5, 1, 8);
+    for (int round = 0; round < 40; ++round) {
+      for (GLenum capability : {GL_CLIP_PLANE0, GL_CLIP_PLANE3, GL_STENCIL_TEST, GL_POLYGON_OFFSET_FILL, GL_FOG}) {
+        (random() % 2 ? glEnable : glDisable)(capability);
+      }
+      if (round == 20)
+        for (int plane : {1, 2, 4, 5}) glDisable(GL_CLIP_PLANE0 + plane);
+      glBegin(round % 10);
+      for (int i = 0; i < 20; ++i) glVertex4f(value(), value(), value(), value());
+      glEnd();
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,331 @@
+// The ten primitive modes and the state that shapes them, on every road from glBegin to the screen.
+#include <cmath>
+
+#include "support/geometry.h"
+
+namespace {
+
+using Primitives = GeometryScene;
+
+constexpr Rgb grey{100, 100, 100};
+constexpr Box left_half{8, 8, 16, 16}, right_half{24, 8, 16, 16}, both_halves{8, 8, 32, 16};
+
+// Counter-clockwise over both halves. The vertices at (60, 60) complete nothing.
+const struct {
+  GLenum mode;
+  Corners corners;
+} shapes[] = {
+    {GL_TRIANGLES, {{8, 8}, {40, 8}, {40, 24}, {8, 8}, {40, 24}, {8, 24}, {60, 60}, {50, 60}}},
+    {GL_TRIANGLE_STRIP, {{8, 24}, {8, 8}, {24, 24}, {24, 8}, {40, 24}, {40, 8}}},
+    {GL_TRIANGLE_FAN, {{24, 8}, {40, 8}, {40, 24}, {8, 24}, {8, 8}}},
+    {GL_QUADS,
+     {{8, 8}, {24, 8}, {24, 24}, {8, 24}, {24, 8}, {40, 8}, {40, 24}, {24, 24}, {60, 60}, {50, 60}, {50, 50}}},
+    {GL_QUAD_STRIP, {{8, 24}, {8, 8}, {24, 24}, {24, 8}, {40, 24}, {40, 8}, {60, 60}}},
+    {GL_POLYGON, {{8, 8}, {24, 8}, {40, 8}, {40, 24}, {8, 24}}},
+};
+
+TEST_F(Primitives, EveryFilledModeCoversEachPixelOnceAndKeepsItsWinding) {
+  start();
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glEnable(GL_CULL_FACE);
+  on_roads(all_roads, [&] {
+    for (auto [mode, corners] : shapes) {
+      SCOPED_TRACE(mode);
+      for (Corner& corner : corners) corner.color = grey;
+      glCullFace(GL_BACK);
+      EXPECT_TRUE(shows_box(picture_of(mode, corners), both_halves, grey, black, {1}));
+      glCullFace(GL_FRONT);
+      EXPECT_TRUE(shows_only(picture_of(mode, corners), black));
+    }
+  });
+}
+
+TEST_F(Primitives, FlatShadingTakesTheProvokingVertexClippedOrNot) {
+  const struct {
+    GLenum mode;
+    Corners corners;
+    Rgb left, right;
+  } cases[] = {
+      {GL_TRIANGLES, {{8, 8}, {40, 8}, {40, 24, red}, {8, 8}, {40, 24}, {8, 24, red}}, red, red},
+      {GL_TRIANGLE_STRIP, {{8, 24}, {8, 8}, {24, 24, red}, {24, 8, red}, {40, 24, blue}, {40, 8, blue}}, red, blue},
+      {GL_QUADS, {{8, 8}, {24, 8}, {24, 24}, {8, 24, red}, {24, 8}, {40, 8}, {40, 24}, {24, 24, blue}}, red, blue},
+      {GL_QUAD_STRIP, {{8, 24}, {8, 8}, {24, 24}, {24, 8, red}, {40, 24}, {40, 8, blue}}, red, blue},
+      {GL_POLYGON, {{8, 8, green}, {24, 8}, {40, 8}, {40, 24}, {8, 24}}, green, green},
+  };
+  start();
+  glShadeModel(GL_FLAT);
+  for (int right_end : {64, 36}) {
+    clip_to(0, -1, 0, right_end);
+    on_roads(all_roads, [&] {
+      for (const auto& c : cases) {
+        auto expected = [&](int x, int y) {
+          return left_half.holds(x, y) ? c.left : right_half.holds(x, y) && x < right_end ? c.right : black;
+        };
+        EXPECT_TRUE(shows(picture_of(c.mode, c.corners), expected)) << "mode " << c.mode << " to x = " << right_end;
+      }
+    });
+  }
+}
+
+TEST_F(Primitives, PointsAndLinesHaveTheirSizeAndAreNeverCulled) {
+  start();
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT_AND_BACK);
+  draw_box(both_halves, red);
+  on_roads({whole_runs, in_software}, [&] {
+    for (int size : {1, 3}) {
+      glPointSize(size);
+      glLineWidth(size);
+      const int side = 20 - size / 2;
+      EXPECT_TRUE(shows_box(picture_of(GL_POINTS, {{20.5, 20.5}}), {side, side, size, size}, white));
+      EXPECT_TRUE(shows_box(picture_of(GL_LINES, {{8.25, 20.5}, {40.25, 20.5}, {60, 60}}), {8, side, 32, size}, white));
+      EXPECT_TRUE(shows_box(picture_of(GL_LINE_STRIP, {{20.5, 8.25}, {20.5, 40.25}}), {side, 8, size, 32}, white, black,
+                            {0, 2 * size}));
+    }
+    glLineWidth(1);
+    const Picture loop = picture_of(GL_LINE_LOOP, {{8.5, 8.5}, {40.5, 8.5}, {40.5, 40.5}, {8.5, 40.5}});
+    auto outline = [](int x, int y) {
+      return Box{8, 8, 33, 33}.holds(x, y) && !Box{9, 9, 31, 31}.holds(x, y) ? white : black;
+    };
+    EXPECT_TRUE(shows(loop, outline, {0, 4}));
+  });
+}
+
+TEST_F(Primitives, ASmoothLineFadesTowardsItsRims) {
+  start();
+  glEnable(GL_LINE_SMOOTH);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ZERO);
+  glLineWidth(4);
+  for (GLenum shading : {GL_SMOOTH, GL_FLAT}) {
+    glShadeModel(shading);
+    // With the depth test the packet carries whole vertices.
+    on_roads({whole_runs, Road{"with depth", GL_DEPTH_TEST}}, [&] {
+      const Picture line = picture_of(GL_LINES, {{8, 20.5, shading == GL_FLAT ? blue : red}, {56, 20.5, red}});
+      for (int y = 14; y < 27; ++y) {
+        EXPECT_TRUE(same_color(line.at(30, y), {std::max(0, 255 - std::abs(y - 20) * 255 / 4), 0, 0}, 2))
+            << "row " << y;
+      }
+    });
+  }
+}
+
+TEST_F(Primitives, UnfilledPolygonsShowTheirFlaggedEdgesByFace) {
+  const Corner a{8.5, 8.5}, b{40.5, 8.5, white, false}, c{40.5, 40.5}, d{8.5, 40.5};
+  start();
+  glPolygonMode(GL_FRONT, GL_LINE);
+  glPolygonMode(GL_BACK, GL_POINT);
+  on_roads({whole_runs, in_software}, [&] {
+    const Picture edges = picture_of(GL_LINES, {a, b, c, d, d, a}), points = picture_of(GL_POINTS, {a, c, d});
+    ASSERT_EQ(points.count(white), 3);
+    for (GLenum mode : {GL_QUADS, GL_POLYGON}) {
+      EXPECT_TRUE(same_picture(picture_of(mode, {a, b, c, d}), edges));
+      EXPECT_TRUE(same_picture(picture_of(mode, {d, c, b, a}), points));
+    }
+    glEnable(GL_CULL_FACE);
+    EXPECT_TRUE(shows_only(picture_of(GL_QUADS, {d, c, b, a}), black));
+    // Its first three vertices lie in a line, and say nothing of its face.
+    EXPECT_TRUE(shows_only(picture_of(GL_POLYGON, {a, {8.5, 20.5}, d, c, b}), black));
+    glDisable(GL_CULL_FACE);
+  });
+}
+
+TEST_F(Primitives, PolygonOffsetMovesEachPolygonByItsOwnSlope) {
+  start();
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2, 100);
+  // The first triangle is level, and the second falls by 0.25 over 16 pixels. They share two vertices.
+  const auto triangles = fed_primitives([] {
+    glBegin(GL_TRIANGLE_STRIP);
+    for (auto [x, y, z] : {std::array{8.f, 8.f, 0.f}, {24.f, 8.f, 0.f}, {24.f, 24.f, 0.f}, {40.f, 8.f, -.5f}}) {
+      glVertex3f(x, y, z);
+    }
+    glEnd();
+  });
+  ASSERT_EQ(triangles.size(), 2u);
+  const double level = 0.5 + 100.0 / 65536;
+  EXPECT_NEAR(triangles[0].vertices[0].position[2], level, 2e-5);
+  EXPECT_NEAR(triangles[1].vertices[1].position[2], level + 2 * 0.25 / 16, 2e-5);
+
+  glEnable(GL_DEPTH_TEST);
+  for (auto [units, winner] : {std::pair{-2, green}, {2, red}}) {
+    clear_to(black);
+    glPolygonOffset(0, 0);
+    draw_box(both_halves, red);
+    glPolygonOffset(0, units);
+    draw_box(both_halves, green);
+    EXPECT_TRUE(shows_box(picture(), both_halves, winner));
+  }
+}
+
+TEST_F(Primitives, FogFollowsTheEyeDistanceOrTheFogCoordinate) {
+  const struct {
+    GLenum mode, source;
+    double factor;
+  } cases[] = {
+      {GL_LINEAR, GL_FRAGMENT_DEPTH_EXT, 0.75},
+      {GL_LINEAR, GL_FOG_COORDINATE_EXT, 0.25},
+      {GL_EXP, GL_FOG_COORDINATE_EXT, std::exp(-0.75)},
+      {GL_EXP2, GL_FOG_COORDINATE_EXT, std::exp(-0.75 * 0.75)},
+  };
+  start();
+  glEnable(GL_FOG);
+  glFogf(GL_FOG_END, 2);
+  glFogf(GL_FOG_DENSITY, 0.5);
+  GL_EXTENSION(glFogCoordfEXT)(-1.5);
+  on_roads({whole_runs, in_software}, [&] {
+    for (const auto& c : cases) {
+      glFogi(GL_FOG_MODE, c.mode);
+      glFogi(GL_FOG_COORDINATE_SOURCE_EXT, c.source);
+      // It overhangs the window, so that clipping must carry the factor too.
+      const Picture fogged = picture_of([] { draw_box({-10, 8, 50, 16}, red, -0.5); });
+      EXPECT_TRUE(shows_box(fogged, {0, 8, 40, 16}, {int(c.factor * 255), 0, 0}, black, {2})) << c.mode;
+    }
+  });
+}
+
+TEST_F(Primitives, TheCurrentColourIsTheLastOneGiven) {
+  start();
+  auto rectangle = [&] { return picture_of([] { glRecti(8, 8, 40, 24); }); };
+  glEnable(GL_LIGHTING);
+  glColor3d(0, 1, 0);
+  glDisable(GL_LIGHTING);
+  EXPECT_TRUE(shows_box(rectangle(), both_halves, green));
+
+  glEnable(GL_LIGHTING);
+  glEnable(GL_COLOR_MATERIAL);
+  glColor3ub(0, 0, 255);
+  glDisable(GL_COLOR_MATERIAL);
+  glDisable(GL_LIGHTING);
+  EXPECT_TRUE(shows_box(rectangle(), both_halves, blue));
+
+  glColor3b(-1, 127, 64);
+  EXPECT_TRUE(shows_box(rectangle(), both_halves, {0, 255, 128}));
+  glColor3f(2, -0.5, 0);
+  EXPECT_TRUE(shows_box(rectangle(), both_halves, red));
+
+  // A colour inside a primitive leaves the earlier vertices the one from before it.
+  clear_to(black);
+  glBegin(GL_POINTS);
+  glVertex2f(8.5, 8.5);
+  glColor3us(0, 65535, 0);
+  glVertex2f(9.5, 8.5);
+  glEnd();
+  EXPECT_TRUE(shows(picture(), [](int x, int y) { return y != 8 ? black : x == 8 ? red : x == 9 ? green : black; }));
+}
+
+TEST_F(Primitives, TextureCoordinatesAreDividedByQWhereverItWasSet) {
+  start();
+  use_quartered_texture();
+  glPointSize(16);
+  on_roads({whole_runs, in_software}, [&] {
+    glTexCoord4f(1.25, 0.25, 0, 2);  // undivided, this would lie in the red quarter
+    EXPECT_TRUE(shows_box(picture_of([] { draw_box(both_halves, white); }), both_halves, green));
+    EXPECT_TRUE(shows_box(picture_of(GL_POINTS, {{16.1f, 16.1f}}), left_half, green, black, {0, 64}));
+
+    // s / q passes a half where x = 48, not midway.
+    const Picture slanted = picture_of([] {
+      glBegin(GL_QUAD_STRIP);
+      for (int i = 0; i < 4; ++i) {
+        glTexCoord4f(i / 2, 0, 0, i < 2 ? 3 : 1);
+        glVertex2i(i / 2 * 64, i % 2 * 64);
+      }
+      glEnd();
+    });
+    EXPECT_TRUE(shows_box(slanted, {0, 0, 48, 64}, red, green));
+  });
+}
+
+TEST_F(Primitives, EachFaceTakesItsOwnSpecularColour) {
+  const GLfloat none[] = {0, 0, 0, 1}, front[] = {1, 0, 0, 1}, back[] = {0, 0, 1, 1}, behind[] = {1, 0, -0.1f, 0};
+  start();
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+  glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL_EXT, GL_SEPARATE_SPECULAR_COLOR_EXT);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, none);
+  glMaterialfv(GL_FRONT, GL_SPECULAR, front);
+  glMaterialfv(GL_BACK, GL_SPECULAR, back);
+  glLightfv(GL_LIGHT0, GL_POSITION, behind);
+  glFogi(GL_FOG_MODE, GL_LINEAR);  // whose factor is 1 at the eye, and must reach the back face too
+  glEnable(GL_FOG);
+  clip_to(0, -1, 0, 36);
+  on_roads({whole_runs, in_software}, [&] {
+    for (const auto& [mode, corners] : shapes) {
+      for (GLenum shading : {GL_SMOOTH, GL_FLAT}) {
+        glShadeModel(shading);
+        for (bool facing_away : {false, true}) {
+          glFrontFace(facing_away ? GL_CW : GL_CCW);
+          glNormal3f(facing_away ? -1 : 1, 0, 0);
+          EXPECT_TRUE(shows_box(picture_of(mode, corners), {8, 8, 28, 16}, facing_away ? blue : red, black, {2}))
+              << mode;
+        }
+      }
+    }
+  });
+}
+
+TEST_F(Primitives, AttenuatedPointsAreRoundAndLeaveTheirTextureBound) {
+  const GLfloat attenuation[] = {0, 0, 1};
+  start();
+  GL_EXTENSION(glPointParameterfvEXT)(GL_DISTANCE_ATTENUATION_EXT, attenuation);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, 1000);
+  glPointSize(16);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ZERO);
+  const Picture disc = picture_of(GL_POINTS, {{32, 32, green}});
+  EXPECT_TRUE(same_color(disc.at(32, 32), green));
+  EXPECT_TRUE(same_color(disc.at(42, 32), green));
+  EXPECT_TRUE(same_color(disc.at(45, 45), black));
+  EXPECT_TRUE(same_color(disc.at(50, 32), black));
+
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(bound, 45629323);
+  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+  glDisable(GL_TEXTURE_2D);
+  draw(GL_POINTS, {{32, 32}});
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+}
+
+TEST_F(Primitives, MisplacedCommandsDrawNothing) {
+  start();
+  clear_to(black);
+  auto error_of = [](auto command) { return command(), glGetError(); };
+  EXPECT_EQ(error_of([] { glBegin(GL_POLYGON + 1); }), GLenum{GL_INVALID_ENUM});
+  EXPECT_EQ(error_of([] { glEnd(); }), GLenum{GL_INVALID_OPERATION});
+  for (auto command : {+[] { glBegin(GL_POINTS); }, +[] { glRecti(0, 0, 9, 9); }, +[] { glRasterPos2i(0, 0); }}) {
+    EXPECT_EQ(error_of([=] { glBegin(GL_TRIANGLES), command(), glEnd(); }), GLenum{GL_INVALID_OPERATION});
+  }
+  draw(GL_TRIANGLES, {{0, 0}, {60, 0}});
+  for (int i = 0; i < 3000; ++i) glVertex2i(i % 64, i * 7 % 64);
+  EXPECT_TRUE(shows_only(picture(), black));
+}
+
+TEST_F(Primitives, SelectionCountsOnlyWhatWouldBeDrawn) {
+  auto hit_depths = [](GLenum mode, std::vector<std::array<float, 3>> vertices) {
+    GLuint buffer[8];
+    glSelectBuffer(8, buffer);
+    glRenderMode(GL_SELECT);
+    glBegin(mode);
+    for (const auto& vertex : vertices) glVertex3fv(vertex.data());
+    glEnd();
+    if (glRenderMode(GL_RENDER) == 0) return std::vector<long>{};
+    return std::vector{std::lround(buffer[1] / 0x1p32 * 100), std::lround(buffer[2] / 0x1p32 * 100)};
+  };
+  using Percent = std::vector<long>;
+  start();
+  const uint64_t triangles = chip_triangles();
+  glEnable(GL_CULL_FACE);
+  EXPECT_EQ(hit_depths(GL_TRIANGLES, {{8, 8, 0}, {40, 8, .5}, {8, 40, 0}, {9, 9, -1}}), (Percent{25, 50}));
+  EXPECT_EQ(hit_depths(GL_TRIANGLES, {{8, 8, 0}, {8, 40, 0}, {40, 8, 0}, {9, 9, 0}}), Percent{});
+  EXPECT_EQ(hit_depths(GL_QUADS, {{8, 8, 0}, {8, 99, 0}, {40, 99, 0}, {40, 8, 0}}), Percent{});
+  EXPECT_EQ(hit_depths(GL_POLYGON, {{-99, -99, 0}, {300, -99, 0}, {-99, 300, 0}}), (Percent{50, 50}));
+  EXPECT_EQ(hit_depths(GL_LINES, {{8, 8, 0}, {9, 9, -.5}, {9, 9, 1}}), (Percent{50, 75}));
+  EXPECT_EQ(hit_depths(GL_LINES, {{32, 8, 0}, {96, 8, -1}}), (Percent{50, 75}));
+  EXPECT_EQ(hit_depths(GL_POINTS, {{8, 8, .5}, {99, 8, 0}}), (Percent{25, 25}));
+  EXPECT_EQ(chip_triangles(), triangles);
+}
+
+}  // namespace

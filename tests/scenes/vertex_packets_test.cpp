@@ -1,0 +1,151 @@
+// What reaches the chip, word for word.
+#include <algorithm>
+#include <bit>
+
+#include "support/geometry.h"
+
+namespace {
+
+using Words = std::vector<uint32_t>;
+
+struct Word {
+  Word(uint32_t value) : bits(value) {}
+  Word(double value) : bits(std::bit_cast<uint32_t>(float(value))) {}
+  uint32_t bits;
+};
+
+// The chip samples at whole coordinates, and counts rows from the top.
+double x_of(double x) { return x - 0.5; }
+double y_of(double y) { return 64 - y - 0.5 - 0x1p-11; }
+constexpr double z_of_0 = 65535 / 131072.0;
+
+class VertexPackets : public Scene {
+ protected:
+  // At the start of a tile, and with the arithmetic that divides exactly.
+  void start_aligned(ZsimProcessor processor = ZSIM_CPU_X87) { start({.processor = processor, .x = 0, .y = 0}); }
+
+  // The first drawing brings the registers up to date.
+  static Words words_of(const std::function<void()>& drawing) {
+    drawing();
+    glFlush();
+    zsim::record_commands(true);
+    drawing();
+    glFlush();
+    zsim::record_commands(false);
+    return zsim::take_commands();
+  }
+
+  static testing::AssertionResult holds(const Words& words, const std::vector<Word>& packet) {
+    if (!std::ranges::search(words, packet, {}, {}, &Word::bits).empty()) return testing::AssertionSuccess();
+    testing::Message listing;
+    for (uint32_t word : words) listing << std::hex << word << ' ';
+    return testing::AssertionFailure() << "the chip was given " << listing;
+  }
+};
+
+TEST_F(VertexPackets, ATriangleInEachLayout) {
+  for (ZsimProcessor processor : {ZSIM_CPU_X87, ZSIM_CPU_3DNOW}) {
+    start_aligned(processor);
+    auto triangle = [](float q) {
+      return words_of([q] {
+        glBegin(GL_TRIANGLES);
+        for (int i = 0; i < 3; ++i) {
+          glColor4ub(0x10, 0x20, 0x30 + i, 0x40);
+          q == 1 ? glTexCoord2f(i, 0.25) : glTexCoord4f(i, 0.25, 0, q);
+          glVertex2f(8 + 16 * i, i == 1 ? 40 : 8);
+        }
+        glEnd();
+      });
+    };
+    auto packet = [](uint32_t header, double rhw, const std::function<std::vector<Word>(int)>& tail) {
+      std::vector<Word> words = {header};
+      for (int i = 0; i < 3; ++i) {
+        words.insert(words.end(), {x_of(8 + 16 * i), y_of(i == 1 ? 40 : 8), z_of_0, rhw, 0x40102030u + i});
+        for (Word word : tail(i)) words.push_back(word);
+      }
+      return words;
+    };
+    using Tail = std::vector<Word>;
+
+    EXPECT_TRUE(holds(triangle(1), packet(0x80030038, 1, [](int) { return Tail{}; })));
+    use_quartered_texture();
+    EXPECT_TRUE(holds(triangle(1), packet(0x80030008, 1, [](int i) { return Tail{1.0 * i, 0.25}; })));
+    EXPECT_TRUE(holds(triangle(2), packet(0x80030000, 2, [](int i) { return Tail{0xFF000000u, i / 2.0, 0.125}; })));
+    EXPECT_TRUE(holds(triangle(0), packet(0x80030000, 1, [](int i) { return Tail{0xFF000000u, 1.0 * i, 0.25}; })));
+
+    glEnable(GL_FOG);
+    glFogf(GL_FOG_DENSITY, 0.5);
+    glFogi(GL_FOG_COORDINATE_SOURCE_EXT, GL_FOG_COORDINATE_EXT);
+    GL_EXTENSION(glFogCoordfEXT)(2);
+    constexpr uint32_t fog = 94u << 24;  // 255 / e
+    EXPECT_TRUE(holds(triangle(1), packet(0x80030000, 1, [](int i) { return Tail{fog, 1.0 * i, 0.25}; })));
+    glDisable(GL_TEXTURE_2D);
+    EXPECT_TRUE(holds(triangle(1), packet(0x80030030, 1, [](int) { return Tail{fog}; })));
+  }
+}
+
+TEST_F(VertexPackets, APointAndEachKindOfLine) {
+  start_aligned();
+  auto fan = [](std::array<std::array<double, 2>, 4> corners, uint32_t first, uint32_t last) {
+    std::vector<Word> words = {0x84040038u};
+    for (int i = 0; i < 4; ++i)
+      words.insert(words.end(), {corners[i][0], corners[i][1], z_of_0, 1.0, i < 2 ? first : last});
+    return words;
+  };
+  const double x = x_of(8), y = y_of(16), end = x_of(40), half = 1 + 0x1p-10;
+  constexpr uint32_t from = 0xFFFF0000, to = 0xFF0000FF;
+  auto line = [] { draw(GL_LINES, {{8, 16, red}, {40, 16, blue}}); };
+
+  glPointSize(2);
+  EXPECT_TRUE(holds(
+      words_of([] {
+        draw(GL_POINTS, {{8, 16, red}});
+      }),
+      fan({{{x + half, y + half}, {x + half, y - half}, {x - half, y - half}, {x - half, y + half}}}, from, from)));
+  glLineWidth(2);
+  EXPECT_TRUE(holds(words_of(line), fan({{{x, y + 1}, {x, y - 1}, {end, y - 1}, {end, y + 1}}}, from, to)));
+  glEnable(GL_LINE_SMOOTH);
+  EXPECT_TRUE(holds(words_of(line), {0x8206003Bu, x, y + 2, 0xFF0000u, end, y + 2, 0xFFu, x, y, from, end, y, to, x,
+                                     y - 2, 0xFF0000u, end, y - 2, 0xFFu}));
+}
+
+TEST_F(VertexPackets, ALongRunIsMarkedAfterItsFirstPacketOrWhenProjectiveBeforeItsLast) {
+  start_aligned();
+  use_quartered_texture();
+  const GLfloat vertex[] = {8, 8, 8, 8};
+  const std::vector<GLuint> indices(300, 0);
+  glVertexPointer(2, GL_FLOAT, 0, vertex);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  GL_EXTENSION(glLockArraysEXT)(0, 1);
+  auto headers = [&](int count) {
+    Words words = words_of([&] { glDrawElements(GL_TRIANGLE_STRIP, count, GL_UNSIGNED_INT, indices.data()); });
+    std::erase_if(words, [](uint32_t word) { return word >> 28 != 8; });
+    return words;
+  };
+  EXPECT_EQ(headers(252), (Words{0x82FC0008}));
+  EXPECT_EQ(headers(300), (Words{0x82FC0008, 0x83300008}));
+  glTexCoord4f(0, 0, 0, 2);
+  EXPECT_EQ(headers(300), (Words{0x83FC0000, 0x82300000}));
+}
+
+TEST_F(VertexPackets, ALineStripIsThinnedAndMerged) {
+  start_aligned();
+  auto segments = [](const Corners& corners) {
+    const uint64_t before = chip_triangles();
+    draw(GL_LINE_STRIP, corners);
+    return (chip_triangles() - before) / 2;
+  };
+  Corners straight, colourful, bent, huddled;
+  for (int i = 0; i < 50; ++i) {
+    straight.push_back({4.0f + i, 4.0f + i / 2.0f});
+    colourful.push_back({4.0f + i, 4, {i, 0, 0}});
+    bent.push_back({4.0f + i, 4.0f + std::abs(i - 20)});
+    huddled.push_back({4 + i % 2 * 0.4f, 4 + i % 3 * 0.2f, {i, 0, 0}});
+  }
+  EXPECT_EQ(segments(straight), 1u);
+  EXPECT_EQ(segments(colourful), 49u);
+  EXPECT_EQ(segments(bent), 2u);
+  EXPECT_EQ(segments(huddled), 1u);
+}
+
+}  // namespace
