@@ -2,7 +2,6 @@
 #include <utility>
 
 #include "pipeline/batch.h"
-#include "pipeline/pipeline.h"
 
 namespace zephrel {
 namespace {

@@ -14,7 +14,6 @@ bool init_vertex_buffer(GLContext* gc);
 void free_vertex_buffer(GLContext* gc);
 
 // The steps of the chip-state validator that belong to the pipeline.
-void select_vertex_latch(GLContext* gc);
 void set_vertex_fog(GLContext* gc, bool on);
 void validate_vertex_pipeline(GLContext* gc);
 

@@ -3,6 +3,7 @@
 #include "chip/chip.h"
 #include "chip/command_buffer.h"
 #include "chip/emit.h"
+#include "pipeline/batch.h"
 #include "pipeline/lighting.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/render.h"
