@@ -29,16 +29,11 @@ SSE_INLINE Columns load_columns(const float* matrix) {
   return {_mm_load_ps(matrix), _mm_load_ps(matrix + 4), _mm_load_ps(matrix + 8), _mm_load_ps(matrix + 12)};
 }
 
-template <int Lane>
-SSE_INLINE __m128 spread(__m128 v) {
-  return _mm_shuffle_ps(v, v, _MM_SHUFFLE(Lane, Lane, Lane, Lane));
-}
-
 // Straight from memory: in the DLL, a float that passes through a variable passes through the x87.
 SSE_INLINE __m128 load_spread(const float* value) {
   __m128 v;
-  asm("movss %1, %0" : "=x"(v) : "m"(*value));
-  return spread<0>(v);
+  asm("movss %1, %0\n\tshufps $0, %0, %0" : "=x"(v) : "m"(*value));
+  return v;
 }
 
 template <int N>
@@ -65,14 +60,15 @@ SSE_INLINE ClipCode transform_clip(const TransformJob job) {
 
   ClipSummary summary;
   const uint8_t* source = job.source;
+#pragma GCC unroll 2
   for (size_t i = 0; i < job.count; ++i, source += job.stride) {
     asm("prefetchnta %c1(%0)" : : "r"(source), "i"(prefetch_distance));
     const __m128 position = transform_point<N>(matrix, reinterpret_cast<const float*>(source));
     _mm_store_ps(&job.clip_positions[i].x, position);
 
-    const __m128 w = spread<3>(position);
+    const __m128 w = _mm_shuffle_ps(position, position, _MM_SHUFFLE(3, 3, 3, 3));
     const unsigned above = _mm_movemask_ps(_mm_cmplt_ps(w, position));
-    const unsigned below = _mm_movemask_ps(_mm_cmplt_ps(position, _mm_xor_ps(w, signs)));
+    const unsigned below = _mm_movemask_ps(_mm_cmpnle_ps(_mm_xor_ps(w, signs), position));
     const ClipCode code = code_by_lanes[below << 4 | above];
     job.clip_codes[i] = code;
     summary.add(code);
