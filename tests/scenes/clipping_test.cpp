@@ -13,7 +13,7 @@ using Clipping = GeometryScene;
 void draw_slanted_quad() {
   const float corners[4][4] = {{3, 5, -.8f, 1}, {61, 2, .1f, 2}, {58, 60, .9f, 3}, {6, 57, 0, 2}};
   const Rgb colors[] = {white, {255, 255, 80}, {80, 255, 255}, {255, 80, 255}};
-  glBegin(GL_QUADS);
+  glBegin(GL_TRIANGLE_FAN);
   for (int i = 0; i < 4; ++i) {
     const auto [x, y, z, w] = corners[i];
     glColor3ub(colors[i].red, colors[i].green, colors[i].blue);
