@@ -202,7 +202,8 @@ void set_driver_flags(GLContext* gc, DriverFlags window_flags) {
   if ((flags & window_state_flags) == window_flags) return;
   flags.assign(window_state_flags, window_flags);
   install_drawing_lock(gc, !flags.has(DriverFlag::display_8_bit));
-  invalidate_for_window(gc, Dirty::summary | Dirty::draw_buffer);
+  // A texture that could not be made resident gets another chance.
+  invalidate_for_window(gc, Dirty::summary | Dirty::draw_buffer | Dirty::texture);
 }
 
 bool device_window_changed(GLContext* gc) {

@@ -128,6 +128,7 @@ LockResult bitmap_buffer_lock(DrawableBuffer* buffer, Drawable* drawable, GLCont
   const BITMAP& bitmap = section.dsBm;
   if (bitmap.bmWidth < drawable->width || bitmap.bmHeight < drawable->height) return LockResult::failed;
   GdiFlush();
+  buffer->section = GetCurrentObject(drawable->window->hdc, OBJ_BITMAP);
   buffer->width = bitmap.bmWidth;
   buffer->height = bitmap.bmHeight;
   buffer->base = static_cast<uint8_t*>(bitmap.bmBits);

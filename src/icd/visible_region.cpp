@@ -77,7 +77,8 @@ void release_window_clipper(WindowRecord* window) { release_interface(window->vi
 
 bool drawable_check_position(const Drawable* drawable) {
   const WindowRecord* window = drawable->window;
-  if (!window->hwnd) return window->visible.valid;
+  if (!window->hwnd)
+    return window->visible.valid && GetCurrentObject(window->hdc, OBJ_BITMAP) == drawable->front.section;
   POINT origin{};
   return window->visible.valid && ClientToScreen(window->hwnd, &origin) && origin.x == drawable->screen_x &&
          origin.y == drawable->screen_y && !clip_list_changed(window);

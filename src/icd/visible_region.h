@@ -5,7 +5,8 @@
 
 namespace zephrel {
 
-// Whether the window still lies where it did at its last lock, with the same parts visible.
+// Whether the window still lies where it did at its last lock, with the same parts visible; or whether a memory
+// device context still has the same bitmap.
 bool drawable_check_position(const Drawable* drawable);
 
 // Brings the list and the mask up to date, under the SurfaceLock. When that fails, nothing counts as visible.

@@ -99,6 +99,7 @@ TEST_F(WindowDrawing, LeavesOtherWindowsAloneInTheFrontBuffer) {
     start({.x = 37, .y = 21, .width = 40, .height = 40});
     clear_to(black);
     draw_box({0, 0, 1, 1}, black);
+    glFinish();
     open_plain_window(47, 31, 10, 12);
     open_plain_window(70, 10, 30, 20);
     fill_screen({30, 10, 90, 70}, paint);
