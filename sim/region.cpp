@@ -15,11 +15,6 @@ void Region::append(const RECT& rect) {
   if (!is_empty(rect)) rects_.push_back(rect);
 }
 
-void Region::add(const RECT& rect) {
-  subtract(rect);
-  append(rect);
-}
-
 void Region::subtract(const RECT& hole) {
   for (const RECT& rect : std::exchange(rects_, {})) {
     const RECT cut = intersection(rect, hole);

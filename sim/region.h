@@ -33,7 +33,6 @@ class Region {
   const std::vector<RECT>& rects() const { return rects_; }
   bool operator==(const Region& other) const;
 
-  void add(const RECT& rect);
   void subtract(const RECT& hole);
   Region intersected(const Region& other) const;
 

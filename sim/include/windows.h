@@ -49,7 +49,6 @@ using HDESK = struct DesktopHandle*;
 using HDC = struct DeviceContextHandle*;
 using HBITMAP = struct BitmapHandle*;
 using HBRUSH = struct BrushHandle*;
-using HRGN = struct RegionHandle*;
 
 using PROC = INT_PTR(WINAPI*)();
 using WNDPROC = LRESULT(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
@@ -123,7 +122,6 @@ BOOL WINAPI GetVersionExA(OSVERSIONINFOA* version);
 DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR name, DWORD size);
 [[noreturn]] void WINAPI ExitProcess(UINT code);
 int WINAPI lstrcmpiA(LPCSTR first, LPCSTR second);
-int WINAPI lstrlenA(LPCSTR text);
 
 DWORD WINAPI GetCurrentThreadId();
 void WINAPI Sleep(DWORD milliseconds);
@@ -190,13 +188,10 @@ int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 
 // GDI
 
-constexpr DWORD OBJ_BRUSH = 2, OBJ_DC = 3, OBJ_BITMAP = 7, OBJ_REGION = 8, OBJ_MEMDC = 10;
+constexpr DWORD OBJ_BRUSH = 2, OBJ_DC = 3, OBJ_BITMAP = 7, OBJ_MEMDC = 10;
 constexpr int WHITE_BRUSH = 0, BLACK_BRUSH = 4;
-constexpr int HORZRES = 8, VERTRES = 10, BITSPIXEL = 12;
 constexpr DWORD BI_RGB = 0, BI_BITFIELDS = 3;
 constexpr UINT DIB_RGB_COLORS = 0, DIB_PAL_COLORS = 1;
-constexpr int RGN_AND = 1;
-constexpr int RGN_ERROR = 0, NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3;
 constexpr DWORD RDH_RECTANGLES = 1;
 constexpr DWORD PFD_DOUBLEBUFFER = 0x1, PFD_STEREO = 0x2, PFD_DRAW_TO_WINDOW = 0x4, PFD_DRAW_TO_BITMAP = 0x8,
                 PFD_SUPPORT_GDI = 0x10, PFD_SUPPORT_OPENGL = 0x20;
@@ -257,13 +252,10 @@ struct RGNDATA {
 };
 using LPRGNDATA = RGNDATA*;
 
-struct XFORM;
-
 extern "C" {
 int WINAPI ExtEscape(HDC dc, int escape, int input_size, LPCSTR input, int output_size, LPSTR output);
 int WINAPI GetPixelFormat(HDC dc);
 int WINAPI DescribePixelFormat(HDC dc, int format, UINT size, PIXELFORMATDESCRIPTOR* descriptor);
-int WINAPI GetDeviceCaps(HDC dc, int index);
 BOOL WINAPI GdiFlush();
 
 DWORD WINAPI GetObjectType(HGDIOBJ object);
@@ -275,14 +267,6 @@ BOOL WINAPI DeleteObject(HGDIOBJ object);
 HDC WINAPI CreateCompatibleDC(HDC dc);
 BOOL WINAPI DeleteDC(HDC dc);
 HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
-HBRUSH WINAPI CreateSolidBrush(COLORREF color);
-
-HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom);
-HRGN WINAPI CreateRectRgnIndirect(const RECT* rect);
-HRGN WINAPI ExtCreateRegion(const XFORM* transform, DWORD size, const RGNDATA* data);
-int WINAPI CombineRgn(HRGN result, HRGN first, HRGN second, int mode);
-DWORD WINAPI GetRegionData(HRGN region, DWORD size, RGNDATA* data);
-BOOL WINAPI FillRgn(HDC dc, HRGN region, HBRUSH brush);
 }
 
 static_assert(sizeof(OSVERSIONINFOA) == 148 && sizeof(PIXELFORMATDESCRIPTOR) == 40 && sizeof(RGNDATAHEADER) == 32);

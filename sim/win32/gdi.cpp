@@ -1,6 +1,7 @@
-// Device contexts, DIB sections, brushes and regions. Only memory device contexts can be painted.
+// Device contexts, DIB sections and brushes. Only memory device contexts can be painted.
 #include "win32/gdi.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -8,9 +9,8 @@
 #include <utility>
 #include <variant>
 
-#include "kernel/kernel.h"
+#include "machine.h"
 #include "raster.h"
-#include "region.h"
 #include "win32/pixel_format.h"
 
 namespace zsim {
@@ -44,7 +44,7 @@ struct Brush {
 enum class Owner { system, application, driver };
 
 struct Object {
-  std::variant<DeviceContext, Bitmap, Brush, Region> value;
+  std::variant<DeviceContext, Bitmap, Brush> value;
   Owner owner;
 };
 
@@ -112,15 +112,6 @@ uint32_t pixel_of(COLORREF color, int bits) {
   return red << 16 | green << 8 | blue;
 }
 
-bool paint(HDC dc, const Region& region, HBRUSH handle, const char* caller) {
-  Bitmap* bitmap = selected_bitmap(dc, caller);
-  const Brush* brush = require<Brush>(handle, caller);
-  if (!bitmap || !brush) return false;
-  const Raster raster = bitmap->raster();
-  for (const RECT& rect : region.rects()) raster.fill(rect, pixel_of(brush->color, raster.bits));
-  return true;
-}
-
 }  // namespace
 
 void reset_gdi() {
@@ -131,7 +122,7 @@ void reset_gdi() {
 }
 
 void report_gdi_leaks(LeakReport& report) {
-  constexpr const char* kinds[] = {"memory device contexts", "bitmaps", "brushes", "regions"};
+  constexpr const char* kinds[] = {"memory device contexts", "bitmaps", "brushes"};
   size_t counts[std::size(kinds)] = {};
   for (const auto& [handle, object] : gdi.objects) counts[object.value.index()] += object.owner == Owner::driver;
   for (size_t kind = 0; kind < std::size(kinds); ++kind) report.add(counts[kind], kinds[kind]);
@@ -173,19 +164,12 @@ int WINAPI GetPixelFormat(HDC dc) {
   return context ? context->pixel_format : 0;
 }
 
-int WINAPI GetDeviceCaps(HDC dc, int index) {
-  MachineLock lock;
-  if (!find<DeviceContext>(dc)) return 0;
-  const DisplayMode mode = kernel->memory.mode();
-  return index == HORZRES ? mode.width : index == VERTRES ? mode.height : index == BITSPIXEL ? mode.bits : 0;
-}
-
 BOOL WINAPI GdiFlush() { return TRUE; }
 
 DWORD WINAPI GetObjectType(HGDIOBJ object) {
   MachineLock lock;
   if (const DeviceContext* context = find<DeviceContext>(object)) return context->bitmap ? OBJ_MEMDC : OBJ_DC;
-  return find<Bitmap>(object) ? OBJ_BITMAP : find<Brush>(object) ? OBJ_BRUSH : find<Region>(object) ? OBJ_REGION : 0;
+  return find<Bitmap>(object) ? OBJ_BITMAP : find<Brush>(object) ? OBJ_BRUSH : 0;
 }
 
 // bmHeight is always positive; the header's height is negative for a top-down section.
@@ -257,64 +241,12 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, 
   return handle;
 }
 
-HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
-  MachineLock lock;
-  return add<HBRUSH>(Brush{color});
-}
-
-HRGN WINAPI CreateRectRgnIndirect(const RECT* rect) {
-  MachineLock lock;
-  return add<HRGN>(Region(*rect));
-}
-
-HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom) {
-  const RECT rect{left, top, right, bottom};
-  return CreateRectRgnIndirect(&rect);
-}
-
-HRGN WINAPI ExtCreateRegion(const XFORM* transform, DWORD size, const RGNDATA* data) {
-  MachineLock lock;
-  RGNDATAHEADER header;
-  std::memcpy(&header, data, sizeof header);
-  if (transform || header.dwSize != sizeof header || size < sizeof header + uint64_t{header.nCount} * sizeof(RECT)) {
-    fault("ExtCreateRegion with malformed data");
-    return nullptr;
-  }
-  Region region;
-  for (DWORD i = 0; i < header.nCount; ++i) {
-    RECT rect;
-    std::memcpy(&rect, reinterpret_cast<const char*>(data) + sizeof header + i * sizeof rect, sizeof rect);
-    region.add(rect);
-  }
-  return add<HRGN>(std::move(region));
-}
-
-int WINAPI CombineRgn(HRGN result, HRGN first, HRGN second, int mode) {
-  MachineLock lock;
-  Region* combined = require<Region>(result, __func__);
-  const Region* a = require<Region>(first, __func__);
-  const Region* b = require<Region>(second, __func__);
-  if (!combined || !a || !b || mode != RGN_AND) return RGN_ERROR;
-  *combined = a->intersected(*b);
-  const size_t count = combined->rects().size();
-  return count == 0 ? NULLREGION : count == 1 ? SIMPLEREGION : COMPLEXREGION;
-}
-
-DWORD WINAPI GetRegionData(HRGN handle, DWORD size, RGNDATA* data) {
-  MachineLock lock;
-  const Region* region = require<Region>(handle, __func__);
-  if (!region || (data && size < region->data_size())) return 0;
-  if (data) region->write_data(data);
-  return region->data_size();
-}
-
-BOOL WINAPI FillRgn(HDC dc, HRGN handle, HBRUSH brush) {
-  MachineLock lock;
-  const Region* region = require<Region>(handle, __func__);
-  return region && paint(dc, *region, brush, __func__);
-}
-
 int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   MachineLock lock;
-  return paint(dc, Region(*rect), brush, __func__);
+  Bitmap* bitmap = selected_bitmap(dc, __func__);
+  const Brush* paint = require<Brush>(brush, __func__);
+  if (!bitmap || !paint) return FALSE;
+  const Raster raster = bitmap->raster();
+  raster.fill(*rect, pixel_of(paint->color, raster.bits));
+  return TRUE;
 }

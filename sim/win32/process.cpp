@@ -95,4 +95,3 @@ void WINAPI ExitProcess(UINT code) {
 }
 
 int WINAPI lstrcmpiA(LPCSTR first, LPCSTR second) { return strcasecmp(first, second); }
-int WINAPI lstrlenA(LPCSTR text) { return std::strlen(text); }

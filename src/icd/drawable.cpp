@@ -12,9 +12,9 @@ namespace zephrel {
 
 namespace {
 
-// The accumulation buffer comes before the depth buffer, which may take its memory away.
+// The primary surface must be back before any other; the depth buffer may take the accumulation buffer's memory.
 std::array<DrawableBuffer*, 6> all_buffers(Drawable* d) {
-  return {&d->ownership, &d->stencil, &d->accum, &d->depth, &d->back, &d->front};
+  return {&d->front, &d->back, &d->accum, &d->depth, &d->stencil, &d->ownership};
 }
 
 LockResult buffer_lock_noop(DrawableBuffer*, Drawable*, GLContext*) { return LockResult::locked; }

@@ -30,9 +30,8 @@ TEST_F(BufferRegions, SaveAndRestoreEitherBufferAcrossAMoveAndAResize) {
       EXPECT_TRUE(shows_box(picture(), box, red, blue));
 
       GL_EXTENSION(glDrawBufferRegion)(region, box.x, box.y, box.width, box.height, size - 10, size - 20);
-      EXPECT_TRUE(shows(picture(), [&](int x, int y) {
-        return box.holds(x, y) || (x >= size - 10 && y >= size - 20) ? red : blue;
-      }));
+      EXPECT_TRUE(shows(
+          picture(), [&](int x, int y) { return box.holds(x, y) || (x >= size - 10 && y >= size - 20) ? red : blue; }));
     }
   }
 }
@@ -85,7 +84,9 @@ TEST_F(BufferRegions, AreOfferedByMemoryDisplayAndOption) {
   } cases[] = {{8, 640, 16, "off", 1}, {4, 640, 16, "off", 0}, {4, 1024, 16, "on", 1}, {0, 952, 16, "on", 0},
                {0, 800, 32, "on", 0},  {0, 800, 16, "on", 1},  {0, 800, 16, "off", 0}};
   for (const auto& each : cases) {
-    start({.display_bits = each.bits, .display_width = each.width, .video_memory_bytes = each.megabytes << 20,
+    start({.display_bits = each.bits,
+           .display_width = each.width,
+           .video_memory_bytes = each.megabytes << 20,
            .before_load = [&] {
              set_registry_value("Software\\QV Graphics\\ZephrelKT\\OpenGL", "BufferRegions", each.option);
            }});

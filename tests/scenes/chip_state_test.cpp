@@ -73,7 +73,8 @@ TEST_F(ChipState, AWholeEmissionIsExactToTheWord) {
   words[2] = 0;
 
   // The window begins 20 pixels and 3 rows into tile 2 of the third row of ten.
-  Words expected{0xC0010000, 0x96020033, 0, 22 << 8 | 10, 0xC0010000, 0x96050018, 0, 0, 0, 0x180000, 0x180040, 0x96100020};
+  Words expected{0xC0010000, 0x96020033, 0, 22 << 8 | 10, 0xC0010000, 0x96050018,
+                 0,          0,          0, 0x180000,     0x180040,   0x96100020};
   expected.resize(expected.size() + 16);
   expected.insert(expected.end(), {0x96030030, 0, 0x20000425, 0x8, 0x96020035, 0x00030014, 0x002A003B});
   expected.insert(expected.end(), {0xC0010000, 0x96020035, 0x00030014, 0x002A003B});  // the one visible rectangle

@@ -48,9 +48,15 @@ TEST_F(WindowDrawing, IsExactWhereverTheWindowLies) {
     for (bool double_buffered : {false, true}) {
       for (const Box& place : places) {
         SCOPED_TRACE(testing::Message() << bits << " bits, " << 1 + double_buffered << " buffers at " << place.x);
-        start({.display_bits = bits, .display_width = 128, .display_height = 96,
-               .x = place.x, .y = place.y, .width = place.width, .height = place.height,
-               .double_buffered = double_buffered, .depth_bits = place.x % 2 ? 48 - bits : bits});
+        start({.display_bits = bits,
+               .display_width = 128,
+               .display_height = 96,
+               .x = place.x,
+               .y = place.y,
+               .width = place.width,
+               .height = place.height,
+               .double_buffered = double_buffered,
+               .depth_bits = place.x % 2 ? 48 - bits : bits});
         for (bool software : {false, true}) {
           draw_scene(place.width, place.height, software);
           EXPECT_TRUE(shows_scene()) << (software ? "software" : "chip");
@@ -81,7 +87,12 @@ TEST_F(WindowDrawing, FollowsMovesAndResizesAnnouncedOrNot) {
 }
 
 TEST_F(WindowDrawing, KeepsToTheScreenWhenTheWindowIsLarger) {
-  start({.display_width = 96, .display_height = 64, .x = 5, .y = 3, .width = 3000, .height = 3000,
+  start({.display_width = 96,
+         .display_height = 64,
+         .x = 5,
+         .y = 3,
+         .width = 3000,
+         .height = 3000,
          .double_buffered = true});
   for (bool software : {false, true}) {
     draw_scene(96, 64, software);
@@ -167,9 +178,11 @@ TEST_F(WindowDrawing, DrawsIntoBitmapsOfEitherDirection) {
       dc = open_bitmap({.width = 37, .height = 30, .color_bits = bits, .depth_bits = 48 - bits, .top_down = top_down});
       ASSERT_TRUE(wglMakeCurrent(dc, create_context(dc)));
       draw_scene(37, 30, false);
-      EXPECT_TRUE(shows(picture(), [](int x, int y) {
-        return hole.holds(x, y) ? green : Box{3, 2, 33, 25}.holds(x, y) ? red : blue;
-      })) << bits << top_down;
+      EXPECT_TRUE(shows(picture(),
+                        [](int x, int y) {
+                          return hole.holds(x, y) ? green : Box{3, 2, 33, 25}.holds(x, y) ? red : blue;
+                        }))
+          << bits << top_down;
     }
   }
   EXPECT_EQ(zsim_counters().submissions, 0u);
@@ -197,8 +210,13 @@ TEST_F(WindowDrawing, FallsBackToSystemMemoryAndComesBack) {
 
 TEST_F(WindowDrawing, MakesItsBackBufferOnEverySystem) {
   for (const WindowsVersion& version : {windows_95, windows_nt4, windows_2000}) {
-    start({.display_bits = 16, .display_width = 1024, .display_height = 768, .width = 100, .height = 100,
-           .double_buffered = true, .before_load = [&] { set_windows_version(version); }});
+    start({.display_bits = 16,
+           .display_width = 1024,
+           .display_height = 768,
+           .width = 100,
+           .height = 100,
+           .double_buffered = true,
+           .before_load = [&] { set_windows_version(version); }});
     draw_box(box, red);
     EXPECT_TRUE(shows_box(picture(), box, red));
     const uint32_t* record = drawable_record(dc);

@@ -47,8 +47,9 @@ class WindowEvents : public Scene {
 
 TEST_F(WindowEvents, EveryMessageGoesOnToTheApplication) {
   start();
-  const std::vector<UINT> messages{WM_SETFOCUS, WM_KILLFOCUS,      WM_WINDOWPOSCHANGED, WM_NCPAINT, WM_SYSCOMMAND,
-                                   WM_TIMER,    WM_POWERBROADCAST, WM_USER,             WM_DESTROY};
+  const std::vector<UINT> messages{WM_SETFOCUS,       WM_KILLFOCUS,  WM_WINDOWPOSCHANGED,
+                                   WM_NCPAINT,        WM_SYSCOMMAND, WM_TIMER,
+                                   WM_POWERBROADCAST, WM_USER,       WM_DESTROY};
   const WNDPROC drivers = window_procedure(dc);
   for (UINT message : messages) EXPECT_EQ(send_message(dc, message), application_answer);
   EXPECT_EQ(take_messages(dc), messages);

@@ -120,12 +120,13 @@ TEST_F(Machine, BrokenRulesAreFaults) {
 TEST_F(Machine, ReportsWhatIsLeftBehind) {
   EXPECT_EQ(zsim::leaks(), Lines{});
   GlobalAlloc(GPTR, 8);
-  CreateRectRgn(0, 0, 1, 1);
+  CreateCompatibleDC(nullptr);
   create_surface(32, 16);
   SetWindowLongPtrA(zsim::window_handle(dc), GWLP_WNDPROC, 0x1234);
   zsim::lock_page()[0] = 2;
-  EXPECT_EQ(zsim::leaks(), (Lines{"1 GlobalAlloc blocks", "1 subclassed windows", "1 regions", "1 DirectDraw objects",
-                                  "1 DirectDraw surfaces", "2048 bytes of video memory", "1 held lock page"}));
+  EXPECT_EQ(zsim::leaks(),
+            (Lines{"1 GlobalAlloc blocks", "1 subclassed windows", "1 memory device contexts", "1 DirectDraw objects",
+                   "1 DirectDraw surfaces", "2048 bytes of video memory", "1 held lock page"}));
 }
 
 TEST_F(Machine, CommandsRunOnlyWhenTheirResultIsNeeded) {
@@ -190,7 +191,10 @@ TEST_F(Machine, ClippersLeaveOutWhatIsCovered) {
   void* bits = nullptr;
   const HDC mask = CreateCompatibleDC(nullptr);
   SelectObject(mask, CreateDIBSection(mask, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  FillRgn(mask, ExtCreateRegion(nullptr, size, reinterpret_cast<RGNDATA*>(list.data())), CreateSolidBrush(1));
+  const auto* header = reinterpret_cast<RGNDATAHEADER*>(list.data());
+  for (DWORD i = 0; i < header->nCount; ++i) {
+    FillRect(mask, reinterpret_cast<const RECT*>(header + 1) + i, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
   const uint8_t* row = static_cast<uint8_t*>(bits) + 26 * 16;
   EXPECT_EQ(std::vector(row + 3, row + 11), (std::vector<uint8_t>{0, 0x07, 0xFE, 0, 0x7F, 0xFF, 0xF8, 0}));
 
