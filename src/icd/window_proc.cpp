@@ -73,6 +73,7 @@ void on_display_change(WindowRecord* window, ContextRecord* record, const Displa
   for (ContextRecord* each = context_list_head.next; each; each = each->next) {
     each->needs_resize = true;
     each->made_current_once = false;
+    store_shared(each->context->device.lock_page->owner, LockPage::revalidate);
   }
   window->flags.set(DriverFlag::display_8_bit, suppressed);
   if (!record) return;

@@ -31,6 +31,11 @@ bool covers_display(const WindowRecord* window) {
   return window->hwnd && window->client == Rect{0, 0, window->display_mode.width, window->display_mode.height};
 }
 
+bool display_mode_changed(const WindowRecord* window) {
+  DisplayMode mode;
+  return window->is_live_window() && get_display_mode(&mode) && mode != window->display_mode;
+}
+
 void revalidate_window(ContextRecord* record) {
   GLContext* gc = record->context;
   const Rect& client = record->window_record->client;
@@ -120,6 +125,7 @@ void copy_window_flags(const ContextRecord* record) {
 
 bool update_window_clip(ContextRecord* record) {
   WindowRecord* window = record->window_record;
+  if (display_mode_changed(window)) refresh_window_surfaces(window);
   update_window_rect(window);
   if (hardware_enabled) window->flags.set(DriverFlag::full_screen, covers_display(window));
   copy_window_flags(record);

@@ -78,7 +78,7 @@ TEST_F(WindowDrawing, FollowsMovesAndResizesAnnouncedOrNot) {
         // The window's procedure leaves the contexts of other threads alone.
         announced ? change() : std::thread(change).join();
         for (bool software : {false, true}) {
-          draw_scene(place.width, place.height, software);
+          draw_scene(std::max(place.width, 1), std::max(place.height, 1), software);
           EXPECT_TRUE(place.width == 0 || shows_scene());
         }
       }
@@ -206,6 +206,15 @@ TEST_F(WindowDrawing, FallsBackToSystemMemoryAndComesBack) {
     EXPECT_GT(chip_triangles(), 0u);
     EXPECT_TRUE(shows_scene());
   }
+}
+
+TEST_F(WindowDrawing, GivesUpTheAccumulationBufferForADepthBuffer) {
+  start({.accum_bits = 32});
+  refuse_requests(request::heap, refused, 2);  // the old buffer's release, and the first try for the new one
+  resize_window(dc, 40, 40);
+  draw_scene(40, 40, false);
+  EXPECT_GT(chip_triangles(), 0u);
+  EXPECT_TRUE(shows_scene());
 }
 
 TEST_F(WindowDrawing, MakesItsBackBufferOnEverySystem) {

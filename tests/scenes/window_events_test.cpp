@@ -141,13 +141,9 @@ TEST_F(WindowEvents, DrawingFollowsTheDisplayMode) {
       for (const DisplayMode& mode : {DisplayMode{320, 200, 32}, {320, 200, 8}, {200, 120, 16}}) {
         SCOPED_TRACE(testing::Message() << double_buffered << own_thread << " " << mode.bits);
         const auto change = [&] { ASSERT_TRUE(change_display_mode(mode)); };
-        if (own_thread) {
-          change();
-        } else {
-          // Such a context learns of the change in the course of a frame.
-          std::thread(change).join();
-          draws();
-        }
+        own_thread ? change() : std::thread(change).join();
+        // Another thread's context learns of the change in the course of a frame.
+        if (!own_thread) draws();
         EXPECT_TRUE(mode.bits == 8 ? is_silent() : draws());
         glEnable(GL_STENCIL_TEST);
         EXPECT_TRUE(mode.bits == 8 ? is_silent() : draws());
