@@ -13,7 +13,7 @@ namespace zephrel {
 
 struct Bitmap;
 struct GLContext;
-struct PixelTransferRecord;
+struct PixelImageLayout;
 struct RasterVertex;
 
 // For a slot with nothing to do: `slot = noop` fits any slot without a result.
@@ -50,7 +50,7 @@ struct ContextProcedures {
   LineFn line;
   TriangleFn triangle;
 
-  void (*bitmap)(GLContext* gc, const Bitmap& bitmap, const uint8_t* bits);
+  void (*bitmap)(GLContext* gc, const Bitmap& bitmap, const PixelImageLayout& image);
 
   void (*error_hook)(GLContext* gc, GLenum code);  // optional
 };

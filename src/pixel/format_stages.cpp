@@ -181,19 +181,10 @@ void transfer_indices(const IndexArithmetic arithmetic, const PixelMap* map, int
   }
 }
 
-// The tables depend on the maps, whose commands invalidate them, and on state that glPopAttrib may also change.
-PixelLookupTables& current_lookup(GLContext* gc) {
-  PixelLookupTables& lookup = gc->pixel.scratch->lookup;
-  if (lookup.built_for != gc->pixel.transfer) lookup.invalidate();
-  lookup.built_for = gc->pixel.transfer;
-  return lookup;
-}
-
-Color grey(int byte) { return Color{1, 1, 1, 1} * ubyte_to_float[byte]; }
-
+// With no transfer active these are the identity tables.
 void transfer_tables_build(const GLContext* gc, ByteTables& tables) {
   with_color_transfer(gc->pixel, gc->buffers.front.max, [&](const auto& channels) {
-    for (int byte = 0; byte < 256; ++byte) tables[byte] = channels(grey(byte));
+    for (int byte = 0; byte < 256; ++byte) tables[byte] = channels(Color{1, 1, 1, 1} * ubyte_to_float[byte]);
   });
 }
 
@@ -241,20 +232,14 @@ void span_transfer_index(GLContext* gc, PixelTransferRecord* record, const void*
   }
 }
 
-void identity_tables_build(GLContext* gc) {
-  ByteTables& tables = gc->pixel.scratch->lookup.identity_tables;
-  for (int byte = 0; byte < 256; ++byte) tables[byte] = grey(byte) * gc->buffers.front.max;
-}
-
 const ByteTables& color_byte_tables(GLContext* gc) {
-  PixelLookupTables& lookup = current_lookup(gc);
-  if (!gc->pixel.transfer.color_transfer_active()) return lookup.identity_tables;
-  if (!std::exchange(lookup.transfer_tables_valid, true)) transfer_tables_build(gc, lookup.transfer_tables);
-  return lookup.transfer_tables;
+  PixelLookupTables& lookup = gc->pixel.scratch->lookup;
+  if (!std::exchange(lookup.color_tables_valid, true)) transfer_tables_build(gc, lookup.color_tables);
+  return lookup.color_tables;
 }
 
 const ByteTables& index_byte_tables(GLContext* gc) {
-  PixelLookupTables& lookup = current_lookup(gc);
+  PixelLookupTables& lookup = gc->pixel.scratch->lookup;
   if (!std::exchange(lookup.index_tables_valid, true)) index_tables_build(gc, lookup.index_tables);
   return lookup.index_tables;
 }

@@ -72,13 +72,13 @@ void pixel_layout_dst(PixelTransferRecord* record);
 
 // From memory to memory, for rows of any length, with the transfer state in force when `apply_transfer` is set.
 // `first_stage`, when given, is called once for each row, in order, and yields it in the source's format and type;
-// such a row has at most a bordered texture's width. It allocates nothing and always returns true.
-bool pixel_convert_image(GLContext* gc, PixelTransferRecord* record, bool apply_transfer,
+// such a row has at most a bordered texture's width.
+void pixel_convert_image(GLContext* gc, PixelTransferRecord* record, bool apply_transfer,
                          PixelStageFn first_stage = nullptr);
 
 // From the read buffer to memory: set up the rectangle, set the destination, clip, read. Clipping moves the
-// destination's skips and completes its layout; it returns whether anything is left. Reading validates, and takes
-// and releases the frame buffer.
+// destination's skips and completes its layout; it returns whether anything is left. Setting up validates; reading
+// takes and releases the frame buffer.
 void pixel_setup_read_rect(GLContext* gc, PixelTransferRecord* record, int x, int y, int width, int height);
 bool pixel_clip_read_rect(GLContext* gc, PixelTransferRecord* record);
 void pixel_read_to_memory(GLContext* gc, PixelTransferRecord* record);

@@ -5,6 +5,7 @@
 
 #include "gl/context.h"
 #include "pixel/stages.h"
+#include "swrast/depth_format.h"
 
 namespace zephrel {
 namespace {
@@ -46,9 +47,7 @@ bool select_byte_shortcut(PixelTransferRecord* record, bool format_change) {
 void select_unpacking(PixelTransferRecord* record, const PixelPathRequest& request, bool transferred) {
   const PixelImageLayout& source = record->source;
   if (request.gather && source.type == GL_BITMAP) return add_stage(record, span_unpack_bitmap_gathered);
-  if (request.gather) add_stage(record, gather_stage(source.element_size));
-  if (source.swapped()) add_stage(record, span_swap_source);
-
+  select_fetching(record, request);
   if (source.format == GL_STENCIL_INDEX && source.type == GL_FLOAT && !transferred) {
     add_stage(record, span_unpack_float_truncated);
   } else if (is_index_format(source.format)) {
@@ -91,8 +90,14 @@ void select_drawing(PixelTransferRecord* record, const PixelPathRequest& request
   add_stage(record, transfer ? transfer : is_color_format(format) ? format_stages(format).expand : nullptr);
 }
 
-void select_reading(PixelTransferRecord* record, const PixelPathRequest& request, PixelStageFn transfer) {
+void select_reading(const GLContext* gc, PixelTransferRecord* record, const PixelPathRequest& request,
+                    PixelStageFn transfer) {
   const GLenum format = record->source.format;
+  if (format == GL_DEPTH_COMPONENT && record->destination.type == GL_UNSIGNED_INT && !transfer &&
+      !holds_floats(gc->buffers.depth)) {
+    add_stage(record, span_read_depth_uint);
+    return add_stage(record, record->destination.swapped() ? span_swap_destination : nullptr);
+  }
   add_stage(record, reader_stage(format, request.gather));
   if (transfer && format == GL_RGBA) add_stage(record, format_stages(GL_RGBA).compact);
   add_stage(record, transfer);
@@ -108,6 +113,11 @@ uint8_t* row_part(const PixelImageLayout& layout, int x, int y) {
 
 }  // namespace
 
+void select_fetching(PixelTransferRecord* record, const PixelPathRequest& request) {
+  if (request.gather) add_stage(record, gather_stage(record->source.element_size));
+  if (record->source.swapped()) add_stage(record, span_swap_source);
+}
+
 void pixel_span_select(const GLContext* gc, PixelTransferRecord* record, const PixelPathRequest& request) {
   const PixelStageFn transfer =
       request.apply_transfer ? transfer_stage(gc->pixel.transfer, record->source.format) : nullptr;
@@ -116,7 +126,7 @@ void pixel_span_select(const GLContext* gc, PixelTransferRecord* record, const P
   switch (request.operation) {
     case PixelOperation::convert: return select_conversion(record, request, transfer);
     case PixelOperation::draw: return select_drawing(record, request, transfer);
-    default: return select_reading(record, request, transfer);
+    default: return select_reading(gc, record, request, transfer);
   }
 }
 
@@ -142,13 +152,12 @@ void convert_rows(GLContext* gc, PixelTransferRecord* record, bool from_memory) 
   }
 }
 
-bool pixel_convert_image(GLContext* gc, PixelTransferRecord* record, bool apply_transfer, PixelStageFn first_stage) {
+void pixel_convert_image(GLContext* gc, PixelTransferRecord* record, bool apply_transfer, PixelStageFn first_stage) {
   record->stage_count = 0;
   add_stage(record, first_stage);
   pixel_span_select(gc, record, {PixelOperation::convert, apply_transfer});
   if (record->stage_count == 0) add_stage(record, span_copy_bytes);
   convert_rows(gc, record, !first_stage);
-  return true;
 }
 
 }  // namespace zephrel

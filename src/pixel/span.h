@@ -20,11 +20,14 @@ inline constexpr int max_row_pixels = limits::texture_size + 8;
 using ByteTables = std::array<Color, 256>;
 
 struct PixelLookupTables {
-  ByteTables identity_tables, transfer_tables, index_tables;
-  bool transfer_tables_valid, index_tables_valid;
-  PixelTransferState built_for;
+  ByteTables color_tables, index_tables;
+  bool color_tables_valid, index_tables_valid;
 
-  void invalidate() { transfer_tables_valid = index_tables_valid = false; }
+  // What they were built from, beside the maps. The units change with the display mode.
+  PixelTransferState transfer;
+  Color units;
+
+  void invalidate() { color_tables_valid = index_tables_valid = false; }
 };
 
 // A context's working memory, so that no operation allocates.
@@ -43,11 +46,14 @@ enum class PixelOperation { draw, read, copy, read_to_memory, convert };
 struct PixelPathRequest {
   PixelOperation operation;
   bool apply_transfer = true;
-  bool gather = false;  // the row shrinks: only the source pixels in zoom_columns are taken
+  bool gather = false;  // the row is zoomed: it is made of the source pixels in zoom_columns
 };
 
 // Appends the stages that lead from the source to the destination's memory, or to the row that a writer takes.
 void pixel_span_select(const GLContext* gc, PixelTransferRecord* record, const PixelPathRequest& request);
+
+// Appends only those that bring the source's pixels, still in their own type, into the destination's order.
+void select_fetching(PixelTransferRecord* record, const PixelPathRequest& request);
 
 inline void add_stage(PixelTransferRecord* record, PixelStageFn stage) {
   if (stage) record->stages[record->stage_count++] = stage;

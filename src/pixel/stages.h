@@ -32,10 +32,10 @@ using PixelStage = std::remove_pointer_t<PixelStageFn>;
 PixelStage span_copy_bytes, span_swap_source, span_swap_destination;
 PixelStage span_unpack_bitmap_gathered, span_unpack_float_truncated, span_clamp_float;
 PixelStage span_compact_luminance_sum, span_compact_luminance_sum_alpha;
+PixelStage span_read_depth_uint;
 PixelStage span_transfer_depth, span_transfer_stencil, span_transfer_index;
 
 // The tables for unsigned bytes under the transfer state in force, built when they are first needed.
-void identity_tables_build(GLContext* gc);
 const ByteTables& color_byte_tables(GLContext* gc);
 const ByteTables& index_byte_tables(GLContext* gc);
 

@@ -6,7 +6,7 @@
 #include "gl/entry_points.h"
 #include "gl/memory.h"
 #include "pixel/pixel.h"
-#include "pixel/stages.h"
+#include "pixel/span.h"
 
 namespace zephrel {
 namespace {
@@ -67,9 +67,7 @@ GLenum check_read_buffer(const GLContext* gc, GLenum mode) {
 bool pixel_state_init(GLContext* gc) {
   PixelState& state = gc->pixel = {};
   if (gc->visual.double_buffered) state.transfer.read_buffer = state.transfer.read_buffer_name = GL_BACK;
-  validate_pixel_transfer(gc);
   state.scratch = allocate<PixelScratch>(gc);
-  if (state.scratch) identity_tables_build(gc);
   return state.scratch != nullptr;
 }
 
@@ -78,9 +76,14 @@ void pixel_state_free(GLContext* gc) {
   deallocate(gc, gc->pixel.scratch);
 }
 
-// All else is derived from the state where it is used, so that a texture image need not wait for a validation.
+// Every pixel rectangle comes through here, and most find the tables as they need them. Nothing else is kept: the
+// stages read the state itself, so that a texture image need not wait for a validation.
 void validate_pixel_transfer(GLContext* gc) {
-  gc->buffers.read = gc->pixel.transfer.read_buffer == GL_BACK ? &gc->buffers.back : &gc->buffers.front;
+  PixelLookupTables& lookup = gc->pixel.scratch->lookup;
+  if (lookup.transfer == gc->pixel.transfer && lookup.units == gc->buffers.front.max) return;
+  lookup.transfer = gc->pixel.transfer;
+  lookup.units = gc->buffers.front.max;
+  lookup.invalidate();
 }
 
 // Nothing is derived from the store modes, and text changes them around every glyph: they cost no validation.

@@ -65,7 +65,8 @@ bool StagedImage::stage_bytes(const ClientImage& image, const TextureFormatRecor
     PixelTransferRecord transfer = record_from(image);
     pixel_set_destination(&transfer, record.storage_format, GL_UNSIGNED_BYTE, out, tight_store_modes);
     pixel_layout_dst(&transfer);
-    return pixel_convert_image(gc_, &transfer, image.apply_transfer);
+    pixel_convert_image(gc_, &transfer, image.apply_transfer);
+    return true;
   });
 }
 

@@ -1,0 +1,103 @@
+// Pixel rectangles on their way into the frame buffer, from memory or from another part of it.
+#include "chip/drawing_lock.h"
+#include "pixel/rectangles.h"
+#include "pixel/row_order.h"
+#include "pixel/writers.h"
+#include "swrast/fragment.h"
+
+namespace zephrel {
+namespace {
+
+Rect writable_rect(GLContext* gc, GLenum format) {
+  const bool stencil = format == GL_STENCIL_INDEX;
+  return flip_rows(gc, stencil ? intersect(gc->window.clip_rect, gc->buffers.stencil.accessible) : confine_drawing(gc));
+}
+
+// The clipped and zoomed place of an image at the raster position.
+struct Destination {
+  GLContext* gc;
+  ZoomAxis columns, rows;
+  PixelWriting writing;
+
+  // The intervals say which of the source's pixels there are.
+  Destination(GLContext* gc, const Rect& bounds, const Interval& source_columns, const Interval& source_rows)
+      : gc(gc),
+        columns(raster_origin(gc).x, gc->pixel.transfer.zoom_x, source_columns, {bounds.x0, bounds.x1}),
+        rows(raster_origin(gc).y, gc->pixel.transfer.zoom_y, source_rows, {bounds.y0, bounds.y1}),
+        writing{columns.position(0), columns.sign(), std::min(columns.count(), max_row_pixels),
+                fragment_depth(&gc->buffers.depth, gc->raster_pos.vertex.window.z), RasterShading{gc}} {
+    if (columns.zoomed()) columns.build_columns(gc->pixel.scratch->zoom_columns.data(), writing.count);
+  }
+
+  bool empty() const { return columns.count() == 0 || rows.count() == 0; }
+
+  void write(PixelWriterFn writer, const Band& band, const void* row) const {
+    for (int y = band.rows.first; y < band.rows.end; ++y) writer(gc, writing, row, window_row(gc, y));
+  }
+};
+
+// Chooses the stages, and returns the writer that follows them.
+PixelWriterFn select_draw_path(GLContext* gc, PixelTransferRecord* record, Destination& destination) {
+  const PixelPathRequest request{.operation = PixelOperation::draw, .gather = destination.columns.zoomed()};
+  PixelWriterFn writer = direct_16_writer(gc, record->source);
+  if (!writer) writer = direct_writer(gc, record->source, &destination.writing);
+  if (writer) {
+    select_fetching(record, request);
+    return writer;
+  }
+  pixel_span_select(gc, record, request);
+  return general_writer(record->source.format);
+}
+
+}  // namespace
+
+void draw_pixels_driver(GLContext* gc, int width, int height, GLenum format, GLenum type, const void* pixels,
+                        const PixelStoreModes& modes) {
+  const FrameBufferAccess access{gc, kinds_for(format), AccessTarget::draw_buffer};
+  if (!access) return;
+  Destination destination{gc, writable_rect(gc, format), {0, width}, {0, height}};
+  const int clipped = destination.columns.first_source();
+  if (destination.empty() || clipped > INT32_MAX - modes.skip_pixels) return;
+
+  PixelTransferRecord record{};
+  record.width = width;
+  record.row_pixels = destination.writing.count;
+  pixel_set_source(&record, format, type, pixels, modes);
+  record.source.modes.skip_pixels += clipped;
+  pixel_layout_src(&record);
+  const PixelWriterFn writer = select_draw_path(gc, &record, destination);
+
+  for (int i = 0; i < destination.rows.band_count(); ++i) {
+    const Band band = destination.rows.band(i);
+    destination.write(writer, band, run_stages(gc, &record, record.source.row(band.source)));
+  }
+}
+
+// Each row is read whole before any of it is written, so only the order of the rows needs care.
+void copy_pixels_driver(GLContext* gc, int x, int y, int width, int height, GLenum format) {
+  const FrameBufferAccess access{gc, kinds_for(format), AccessTarget::both};
+  if (!access) return;
+  const Rect readable = readable_rect(gc, format);
+  const Destination destination{gc, writable_rect(gc, format), visible_part(x, width, {readable.x0, readable.x1}),
+                                visible_part(y, height, {readable.y0, readable.y1})};
+  if (destination.empty()) return;
+
+  PixelTransferRecord record{};
+  record.source.format = format;
+  record.row_pixels = destination.writing.count;
+  record.read_x = x + destination.columns.first_source();
+  pixel_span_select(gc, &record, {.operation = PixelOperation::copy, .gather = destination.columns.zoomed()});
+  const PixelWriterFn writer = general_writer(format);
+
+  const auto read = [&](const Band& band, void* into) {
+    record.read_y = y + band.source;
+    return run_stages(gc, &record, nullptr, into);
+  };
+  copy_pixels_ordered(destination.rows, y, [&](const Band& band, const Band* partner) {
+    const void* held = partner ? read(*partner, gc->pixel.scratch->held_row.data()) : nullptr;
+    destination.write(writer, band, read(band, nullptr));
+    if (partner) destination.write(writer, *partner, held);
+  });
+}
+
+}  // namespace zephrel
