@@ -1,0 +1,201 @@
+// Environments, filters, wrapping and the level of detail, against values worked out here.
+#include <cmath>
+
+#include "support/textured_scene.h"
+
+namespace {
+
+using TextureSampling = TexturedScene;
+using Channels = std::array<double, 4>;
+
+// OpenGL 1.1's table.
+Channels apply_environment(GLenum mode, GLenum base, Channels fragment, Channels texel, const Channels& env) {
+  const bool has_color = base != GL_ALPHA, has_alpha = base != GL_RGB && base != GL_LUMINANCE;
+  if (base != GL_RGB && base != GL_RGBA) texel[1] = texel[2] = texel[0];
+  if (base == GL_INTENSITY) texel[3] = texel[0];
+  for (int c = has_color ? 0 : 3; c < (has_alpha && mode != GL_DECAL ? 4 : 3); ++c) {
+    const double f = fragment[c], t = texel[c], cover = has_alpha ? texel[3] : 1;
+    const bool blends = mode == GL_BLEND && (c < 3 || base == GL_INTENSITY);
+    fragment[c] = mode == GL_REPLACE ? t
+                  : mode == GL_DECAL ? f + (t - f) * cover
+                  : blends           ? f + (env[c] - f) * t
+                                     : f * t;
+  }
+  return fragment;
+}
+
+// The left half shows the colour, the right half the alpha.
+void draw_color_and_alpha() {
+  draw_textured({0, 0, 4, 8});
+  glDisable(GL_TEXTURE_2D);
+  glPushAttrib(GL_CURRENT_BIT);
+  draw_box({4, 0, 4, 8}, white);
+  glPopAttrib();
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ZERO, GL_SRC_ALPHA);
+  draw_textured({4, 0, 4, 8});
+  glDisable(GL_BLEND);
+}
+
+TEST_F(TextureSampling, EveryEnvironmentOnEveryBaseFormat) {
+  const Channels fragment{0.8, 0.6, 0.4, 0.8}, texel{0.4, 0.8, 0.2, 0.6};
+  const GLfloat env[] = {0.2f, 1, 0.6f, 0.1f};
+  const uint8_t index = 0;
+  for (int display_bits : {32, 16}) {
+    start({.display_bits = display_bits, .width = 8, .height = 8});
+    glColor4dv(fragment.data());
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, env);
+    const TexelImage image(1, 1, {102, 204, 51}, 153);
+    for (GLenum base : {GL_ALPHA, GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_INTENSITY, GL_RGB, GL_RGBA}) {
+      use_texture(base);
+      if (display_bits == 32) {
+        load_image(base, image);
+      } else {
+        GL_EXTENSION(glColorTableEXT)(GL_TEXTURE_2D, base, 1, GL_RGBA, GL_UNSIGNED_BYTE, image.texels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_COLOR_INDEX8_EXT, 1, 1, 0, GL_COLOR_INDEX, GL_UNSIGNED_BYTE, &index);
+      }
+      for (GLenum mode : {GL_MODULATE, GL_REPLACE, GL_BLEND, GL_DECAL}) {
+        if (mode == GL_DECAL && base != GL_RGB && base != GL_RGBA) continue;
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
+        const Channels c = apply_environment(mode, base, fragment, texel, {env[0], env[1], env[2], env[3]});
+        const auto byte = [&](int channel) { return int(std::lround(255 * c[channel])); };
+        const auto expected = [&](int x, int) {
+          return x < 4 ? Rgb{byte(0), byte(1), byte(2)} : Rgb{byte(3), byte(3), byte(3)};
+        };
+        const Tolerance tolerance{display_bits == 16 ? 12 : base == GL_RGB ? 5 : 2};
+        EXPECT_TRUE(both_show(draw_color_and_alpha, expected, tolerance)) << std::hex << mode << " on " << base;
+      }
+    }
+  }
+}
+
+TEST_F(TextureSampling, BilinearWithRepeatAndPerspective) {
+  start();
+  use_texture(1, GL_LINEAR, GL_LINEAR);
+  const TexelImage image = load_noise(32, 4, 2);
+  // The right edge is three times as far away as the left.
+  const auto draw = [] {
+    glBegin(GL_QUADS);
+    for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}}) {
+      const float w = 1 + 2 * x;
+      glTexCoord2f(2 * x - 0.5f, 0.4f);
+      glVertex4f(64 * x * w, 64 * y * w, 0, w);
+    }
+    glEnd();
+  };
+  const auto expected = [&](int x, int) {
+    const double along = (x + 0.5) / 64, s = 2 * (along / 3) / (1 - along + along / 3) - 0.5;
+    const double u = 4 * s - 0.5, across = u - std::floor(u), up = 0.3;
+    const auto channel = [&](uint8_t Rgba::*c) {
+      const auto row = [&](int j) {
+        const int i = int(std::floor(u));
+        return std::lerp(image.at(i & 3, j).*c, image.at((i + 1) & 3, j).*c, across);
+      };
+      return int(std::lround(std::lerp(row(0), row(1), up)));
+    };
+    return Rgb{channel(&Rgba::red), channel(&Rgba::green), channel(&Rgba::blue)};
+  };
+  EXPECT_TRUE(both_show(draw, expected, {3}));
+}
+
+TEST_F(TextureSampling, ClampingMeetsTheBorderInSoftwareAndTheEdgeOnTheChip) {
+  start();
+  use_texture(1, GL_LINEAR, GL_LINEAR);
+  const GLfloat border[] = {0, 0, 1, 1};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+  for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T}) glTexParameteri(GL_TEXTURE_2D, wrap, GL_CLAMP);
+  const auto draw = [] { draw_textured({0, 0, 64, 64}, {-2, 0.5f, -1, 0.5f}); };
+  load_image(GL_RGB8, {2, 2, [](int x, int) { return x ? Rgba{0, 0, 0, 0} : Rgba{255, 0, 0, 0}; }});
+  EXPECT_TRUE(shows_only(drawn_by(Road::chip, draw), red));
+  EXPECT_TRUE(shows_only(drawn_by(Road::software, draw), {128, 0, 128}, {1}));
+
+  load_image(GL_RGB8, {4, 4, red}, 0, 1);
+  load_sub_image(-1, -1, {1, 4, green});
+  draw();
+  EXPECT_TRUE(shows_only(picture(), {128, 128, 0}, {1}));
+}
+
+// Level k is a plain colour with 40 k of red.
+void load_graded_levels(GLenum min_filter) {
+  use_texture(1, min_filter);
+  for (int k = 0; k <= 6; ++k) load_image(GL_RGB8, {64 >> k, 64 >> k, {40 * k, 255, 0}}, k);
+}
+
+TEST_F(TextureSampling, MipmapFiltersFollowScaleAndBias) {
+  start({.width = 8, .height = 8});
+  const struct {
+    GLenum filter;
+    float texels_to_a_pixel, bias, level;
+  } cases[] = {
+      {GL_NEAREST_MIPMAP_NEAREST, 0.3f, 0, 0},
+      {GL_NEAREST_MIPMAP_NEAREST, 2, -0.6f, 0},
+      {GL_NEAREST_MIPMAP_NEAREST, 2, 0.6f, 2},
+      {GL_LINEAR_MIPMAP_NEAREST, 8, 0, 3},
+      {GL_LINEAR_MIPMAP_NEAREST, 4000, 0, 6},
+      {GL_NEAREST_MIPMAP_LINEAR, 4, 0.25f, 2.25f},
+      {GL_LINEAR_MIPMAP_LINEAR, 2.4495f, 0, 1.25f},
+      {GL_LINEAR_MIPMAP_LINEAR, 2, -1.5f, 0},
+      {GL_LINEAR_MIPMAP_LINEAR, 2, -99, 0},
+      {GL_LINEAR_MIPMAP_LINEAR, 2, 99, 6},
+      {GL_LINEAR, 16, 0, 0},
+  };
+  for (const auto& c : cases) {
+    load_graded_levels(c.filter);
+    glTexEnvf(GL_TEXTURE_FILTER_CONTROL_EXT, GL_TEXTURE_LOD_BIAS_EXT, c.bias);
+    EXPECT_TRUE(both_show(
+        [&] {
+          draw_textured({0, 0, 8, 8}, {0, 0, 0.01f, c.texels_to_a_pixel / 8});
+        },
+        [&](int, int) {
+          return Rgb{int(40 * c.level), 255, 0};
+        },
+        {1}))
+        << "case " << &c - cases;
+  }
+}
+
+TEST_F(TextureSampling, SoftwareTellsMinificationFromMagnification) {
+  start();
+  use_texture(1, GL_NEAREST, GL_LINEAR);
+  load_image(GL_RGB8, {2, 1, [](int x, int) { return Rgba{uint8_t(200 * x), 0, 0, 255}; }});
+  const auto seen_at_scale = [&](float t_span) {
+    return drawn_by(Road::software, [&] { draw_textured({0, 0, 64, 64}, {0.375f, 0, 0.375f, t_span}); });
+  };
+  EXPECT_TRUE(shows_only(seen_at_scale(60), {50, 0, 0}));
+  EXPECT_TRUE(shows_only(seen_at_scale(68), black));
+}
+
+TEST_F(TextureSampling, ALineTakesItsLevelFromTheChangeAlongIt) {
+  start();
+  load_graded_levels(GL_LINEAR_MIPMAP_LINEAR);
+  for (float s : {0.0f, 5.0f}) {
+    const Picture line = drawn_by(Road::software, [&] {
+      glBegin(GL_LINES);
+      glTexCoord2f(s, s);
+      glVertex2f(0, 10.5f);
+      glTexCoord2f(s + 4, s);
+      glVertex2f(64, 10.5f);
+      glEnd();
+    });
+    EXPECT_TRUE(same_color(line.at(30, 10), {80, 255, 0}, 1));
+  }
+}
+
+TEST_F(TextureSampling, WildCoordinatesStayInsideTheTexture) {
+  start();
+  for (int border : {0, 1}) {
+    use_texture(1, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
+    for (int k : {0, 1}) load_image(GL_RGB8, {(2 >> k) + 2 * border, (2 >> k) + 2 * border, black}, k, border);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    for (float wild : {3e9f, -1e30f, INFINITY, NAN}) {
+      EXPECT_TRUE(shows_only(drawn_by(Road::software,
+                                      [&] {
+                                        draw_textured({0, 0, 8, 8}, {wild, 0, 1, wild});
+                                      }),
+                             black));
+    }
+  }
+}
+
+}  // namespace
