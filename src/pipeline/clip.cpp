@@ -167,7 +167,8 @@ void clip_triangle(GLContext* gc, VertexIndex a, VertexIndex b, VertexIndex c, V
   first.corners[0] = a, first.corners[1] = b, first.corners[2] = c;
   first.count = 3;
   ClipCode planes = codes[a] | codes[b] | codes[c];
-  if (!planes) {
+  // A triangle that carries on an outline must stay a polygon, whose edges are drawn in order.
+  if (!planes && !vb.part.resumed) {
     const BorrowedColors flat{vb, c, provoking};
     return vb.draw(gc, GL_TRIANGLE_FAN, first.corners.data(), first.count);
   }

@@ -56,7 +56,10 @@ void clip_fan_triangle(GLContext* gc, VertexIndex a, VertexIndex b, VertexIndex 
 
 template <class Vertices>
 void clip_polygons(GLContext* gc, GLenum mode, Vertices vertices, int count) {
-  const ScopedValue whole_pieces{gc->vb.part, {}};
+  VertexBuffer& vb = gc->vb;
+  if (mode == GL_POLYGON && !vb.part.resumed) vb.line_continues = false;
+  // The stipple of an outline runs on from each triangle of a polygon to the next.
+  const ScopedValue outline_goes_on{vb.part.resumed, mode == GL_POLYGON && vb.render_flags.has(Render::unfilled)};
   if (mode == GL_POLYGON) {
     auto at = [vertices](int i) { return VertexIndex(vertex_at(vertices, i)); };
     for (int i = 2; i < count; ++i) clip_fan_triangle(gc, at(0), at(i - 1), at(i), at(0), {i > 2, i < count - 1});

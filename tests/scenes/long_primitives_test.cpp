@@ -120,6 +120,14 @@ TEST_F(LongPrimitives, AStippleRunsOnAcrossBatchesAndClippedSegments) {
   EXPECT_TRUE(shows(picture_of(GL_LINE_STRIP, corners), dashes(300), {1}));
   corners.push_back({400, 4.5f});
   EXPECT_TRUE(shows(picture_of(GL_LINE_STRIP, corners), dashes(320), {1}));
+
+  // The same row as the base of an outline, whose first batch is whole and whose second is clipped.
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  corners.back().edge = false;
+  corners.push_back({0.25f, 7.5f, white, false});
+  std::rotate(corners.begin(), corners.end() - 1, corners.end());
+  const Picture outline = picture_of(GL_POLYGON, corners);
+  EXPECT_TRUE(shows(outline, [&](int x, int y) { return x > 317 ? outline.at(x, y) : dashes(320)(x, y); }, {1}));
 }
 
 }  // namespace
