@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <type_traits>
+#include <utility>
 
 #include "base/rounding.h"
 #include "base/unaligned.h"

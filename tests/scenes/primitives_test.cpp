@@ -131,6 +131,18 @@ TEST_F(Primitives, UnfilledPolygonsShowTheirFlaggedEdgesByFace) {
   });
 }
 
+TEST_F(Primitives, FacingDoesNotDependOnTheOrderOfABitmapsRows) {
+  for (bool top_down : {true, false}) {
+    boot();
+    void* bitmap = zsim::open_bitmap({.top_down = top_down});
+    ASSERT_TRUE(wglMakeCurrent(bitmap, create_context(bitmap)));
+    use_pixel_coordinates(64, 64);
+    glPolygonMode(GL_BACK, GL_POINT);
+    EXPECT_EQ(fed_primitives([] { draw(GL_TRIANGLES, {{8, 8}, {40, 8}, {8, 40}}); }).size(), 1u);
+    EXPECT_EQ(fed_primitives([] { draw(GL_TRIANGLES, {{8, 8}, {8, 40}, {40, 8}}); }).size(), 3u);
+  }
+}
+
 TEST_F(Primitives, PolygonOffsetMovesEachPolygonByItsOwnSlope) {
   start();
   glEnable(GL_POLYGON_OFFSET_FILL);
