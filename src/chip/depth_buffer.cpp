@@ -84,7 +84,7 @@ void depth_buffer_clear(DrawableBuffer* buffer, Drawable* drawable, uint32_t val
                         : intersect(rect, view.accessible).moved(view.x_origin, view.y_origin);
   if (area.empty()) return;
 
-  const uint32_t mask = drawable->clear_value;
+  const uint32_t mask = load_shared(drawable->clear_value);
   constexpr size_t masked_fill_words = 10;
   cmd_buffer_reserve(gc, masked_fill_words);
   if (mask != BlitWriteMask::all) emit_write_mask(gc, mask);

@@ -79,7 +79,7 @@ void clear_masked(ColorSurface* surface) {
 void depth_clear(DepthBufferObject* depth) {
   GLContext* gc = depth->gc;
   if (!gc->depth.write) return;
-  gc->drawable->clear_value = ~0u;
+  store_shared(gc->drawable->clear_value, ~0u);  // other threads may be drawing into the same window
   fill_clip_rect(*depth, depth_to_chip(depth, fragment_depth(depth, static_cast<float>(gc->depth.clear))));
 }
 
