@@ -40,8 +40,8 @@ struct BufferObject {
 
 enum class SurfaceFormat : uint32_t { other = 0, rgb565 = 5, xrgb8888 = 10, argb8888 = 13 };
 
-struct ChannelShifts {
-  int r, g, b, a;  // of each channel's lowest bit; the masks are the VisualConfig's
+struct ChannelNumbers {
+  int r, g, b, a;
 };
 
 // The procedures that take coordinates trust them to lie inside `accessible`.
@@ -50,7 +50,8 @@ struct ColorSurface : BufferObject {
   Color max;  // of each channel; alpha 255 when the buffer has none
   Color inverse_max;
   Color color_factors;  // from a vertex's colour to the buffer's units
-  ChannelShifts shift;
+  ChannelNumbers whole_max;
+  ChannelNumbers shift;  // of each channel's lowest bit; the masks are the VisualConfig's
   uint32_t write_mask, keep_mask;
 
   void (*setup)(GLContext* gc, ColorSurface* surface);  // after a change of the colour-buffer state

@@ -16,7 +16,7 @@ constexpr Color clamp_channels(const Color& c, const Color& max) {
 // It holds a copy of what it needs, so that a loop which writes pixels can keep that in registers.
 class PixelPacker {
  public:
-  explicit PixelPacker(const ColorSurface& surface) : max_(surface.max), shift_(surface.shift) {}
+  explicit PixelPacker(const ColorSurface& surface) : max_(surface.whole_max), shift_(surface.shift) {}
 
   // To nearest, after adding an offset of less than a half either way.
   uint32_t rounded(const Color& color, float offset = 0) const {
@@ -25,12 +25,17 @@ class PixelPacker {
   }
 
  private:
-  static uint32_t channel(float value, float max, float offset) {
-    return static_cast<uint16_t>(std::bit_cast<uint32_t>(clamp_channel(value, max) + offset + rounding_bias));
+  // Patterns are ordered as the numbers are, so one comparison finds everything that is out of range.
+  static uint32_t channel(float value, uint32_t max, float offset) {
+    constexpr auto zero = std::bit_cast<int32_t>(rounding_bias);
+    const auto pattern = std::bit_cast<int32_t>(value + offset + rounding_bias);
+    const uint32_t whole = static_cast<uint32_t>(pattern) - zero;
+    if (whole > max) [[unlikely]]
+      return pattern < zero ? 0 : max;
+    return whole;
   }
 
-  Color max_;
-  ChannelShifts shift_;
+  ChannelNumbers max_, shift_;
 };
 
 }  // namespace zephrel

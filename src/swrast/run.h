@@ -53,7 +53,7 @@ class LineWalk {
   const BufferObject& buffer_;
 };
 
-inline constexpr int mask_word_bits = 32;
+inline constexpr unsigned mask_word_bits = 32;
 inline constexpr uint32_t first_fragment_bit = 1u << (mask_word_bits - 1);
 
 // Calls visit(i) for each fragment that is alive, and advances the walks past every fragment.
@@ -72,7 +72,7 @@ void filter_fragments(SpanInfo& span, Test passes, Walks&... walks) {
   for (int i = 0; i < span.count;) {
     uint32_t& word = span.mask[i / mask_word_bits];
     if (!Masked) word = ~0u;
-    for (const int end = std::min(i + mask_word_bits, span.count); i < end; ++i) {
+    for (const int end = std::min<int>(i + mask_word_bits, span.count); i < end; ++i) {
       const uint32_t bit = first_fragment_bit >> i % mask_word_bits;
       if ((Masked && !(word & bit)) || !passes(i)) {
         word &= ~bit;

@@ -40,11 +40,16 @@ class DepthWalk<uint16_t> {
   explicit DepthWalk(const SpanInfo& span)
       : value_(scaled(span.start.z, max_step * max_span)), step_(scaled(span.step.z, max_step)) {}
 
-  uint32_t value() const { return std::clamp(whole_part(value_), 0, deepest); }
+  uint32_t value() const {
+    const auto whole = static_cast<uint32_t>(whole_part(value_));
+    if (whole > deepest) [[unlikely]]
+      return value_ < 0 ? 0 : deepest;
+    return whole;
+  }
   void advance() { value_ += step_; }
 
  private:
-  static constexpr int deepest = DepthFormat<uint16_t>::mask;
+  static constexpr uint32_t deepest = DepthFormat<uint16_t>::mask;
   static constexpr double max_step = 4;  // in window depths; it keeps every sum in range
 
   static Fixed scaled(double z, double limit) {
