@@ -43,6 +43,7 @@ enum class SurfaceFormat : uint32_t { other = 0, rgb565 = 5, xrgb8888 = 10, argb
 struct ChannelNumbers {
   int r, g, b, a;
 };
+using ChannelShifts = ChannelNumbers;  // of each channel's lowest bit; the masks are the VisualConfig's
 
 // The procedures that take coordinates trust them to lie inside `accessible`.
 struct ColorSurface : BufferObject {
@@ -51,7 +52,7 @@ struct ColorSurface : BufferObject {
   Color inverse_max;
   Color color_factors;  // from a vertex's colour to the buffer's units
   ChannelNumbers whole_max;
-  ChannelNumbers shift;  // of each channel's lowest bit; the masks are the VisualConfig's
+  ChannelShifts shift;
   uint32_t write_mask, keep_mask;
 
   void (*setup)(GLContext* gc, ColorSurface* surface);  // after a change of the colour-buffer state

@@ -18,7 +18,7 @@ constexpr uint32_t apply_logic_op(GLenum op, uint32_t s, uint32_t d) {
 template <bool Alpha>
 uint32_t pack_truncated(const ColorSurface& surface, const Color& color, float offset) {
   const auto channel = [offset](float value, int shift) { return uint32_t(int(value + offset)) << shift; };
-  const ChannelNumbers& shift = surface.shift;
+  const ChannelShifts& shift = surface.shift;
   return channel(color.r, shift.r) | channel(color.g, shift.g) | channel(color.b, shift.b) |
          (Alpha ? channel(color.a, shift.a) : 0);
 }
@@ -48,7 +48,7 @@ constexpr auto store_pixel_32_alpha = store_pixel<uint32_t, true>;
 template <class Word, bool Alpha>
 Color fetch_pixel(const ColorSurface* surface, int x, int y) {
   const VisualConfig& visual = surface->gc->visual;
-  const ChannelNumbers& shift = surface->shift;
+  const ChannelShifts& shift = surface->shift;
   const uint32_t pixel = *reinterpret_cast<const Word*>(surface->address(x, y));
   const auto channel = [pixel](uint32_t mask, int low_bit) { return float(int((pixel & mask) >> low_bit)); };
   return {channel(visual.red_mask, shift.r), channel(visual.green_mask, shift.g), channel(visual.blue_mask, shift.b),
@@ -107,7 +107,7 @@ void init_channels(const VisualConfig& visual, ColorSurface* surface) {
   surface->color_factors = {m.r / color_max, m.g / color_max, m.b / color_max, m.a / color_max};
 }
 
-SurfaceFormat format_32(const VisualConfig& visual, const ChannelNumbers& shift) {
+SurfaceFormat format_32(const VisualConfig& visual, const ChannelShifts& shift) {
   if (shift.r != 16 || shift.g != 8 || shift.b != 0) return SurfaceFormat::other;
   if (!visual.alpha_mask) return SurfaceFormat::xrgb8888;
   return shift.a == 24 ? SurfaceFormat::argb8888 : SurfaceFormat::other;

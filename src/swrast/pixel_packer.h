@@ -35,7 +35,8 @@ class PixelPacker {
     return whole;
   }
 
-  ChannelNumbers max_, shift_;
+  ChannelNumbers max_;
+  ChannelShifts shift_;
 };
 
 }  // namespace zephrel
