@@ -116,12 +116,8 @@ void draw_pixels() {
   draw_julia(panel / 4, 4, 4);
   open_panel(2, 0, "Zoom 1/2");
   draw_julia(panel * 2, 0.5f, 0.5f);
-  open_panel(3, 0, "Zoom -1 by 8");
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 236, width, panel);
-  glBitmap(0, 0, 0, 0, 0, -3.5f * panel, nullptr);
-  draw_julia(panel, -1, 8);
-  glDisable(GL_SCISSOR_TEST);
+  open_panel(3, 0, "Zoom -2 by 2");
+  draw_julia(panel / 2, -2, 2);
 
   const Place ring = open_panel(0, 1, "Drawn by the chip");
   draw_ring(ring);
