@@ -15,11 +15,6 @@ GLenum stored_format_of(const LevelSnapshot& level) {
   return level.spec.empty() ? 0 : stored_internal_format(level.spec.internal_format);
 }
 
-GLenum check_compressed_target(const TextureObject* texture, GLint level) {
-  if (!texture || texture->is_proxy()) return GL_INVALID_ENUM;
-  return is_level(level) ? GL_NO_ERROR : GL_INVALID_VALUE;
-}
-
 GLenum check_compressed_rect(const TextureObject& texture, const LevelSnapshot& level, const SubImageArguments& sub,
                              GLenum format, GLsizei image_size) {
   if (sub.x < 0 || sub.y < 0 || sub.width < 0 || sub.height < 0) return GL_INVALID_VALUE;
@@ -42,14 +37,6 @@ GLenum compressed_image_check_args(const GLContext* gc, GLenum target, GLint lev
   return is_block_image_size(image_size, internal_format, width, height) ? GL_NO_ERROR : GL_INVALID_OPERATION;
 }
 
-GLenum compressed_subimage_check_args(const GLContext* gc, GLenum target, GLint level, GLint x, GLint y, GLsizei width,
-                                      GLsizei height, GLenum format, GLsizei image_size) {
-  const TextureObject* texture = bound_texture(gc, target);
-  if (const GLenum error = check_compressed_target(texture, level)) return error;
-  return check_compressed_rect(*texture, snapshot_level(*texture, level), {2, level, x, y, width, height}, format,
-                               image_size);
-}
-
 void APIENTRY glCompressedTexImage2DARB_impl(GLenum target, GLint level, GLenum internal_format, GLsizei width,
                                              GLsizei height, GLint border, GLsizei image_size, const void* data) {
   GLContext* gc = context_outside_begin();
@@ -68,7 +55,8 @@ void APIENTRY glCompressedTexSubImage2DARB_impl(GLenum target, GLint level_index
   GLContext* gc = context_outside_begin();
   if (!gc) return;
   TextureObject* texture = bound_texture(gc, target);
-  if (refuse(check_compressed_target(texture, level_index))) return;
+  if (!texture || texture->is_proxy()) return gl_record_error(GL_INVALID_ENUM);
+  if (!is_level(level_index)) return gl_record_error(GL_INVALID_VALUE);
   const LevelSnapshot level = snapshot_level(*texture, level_index);
   const SubImageArguments sub{2, level_index, x, y, width, height};
   if (refuse(check_compressed_rect(*texture, level, sub, format, image_size))) return;

@@ -2,12 +2,9 @@
 #include "gl/context.h"
 #include "gl/entry_points.h"
 #include "texture/checks.h"
-#include "texture/list_commands.h"
 
 namespace zephrel {
 namespace {
-
-const PixelStoreModes& unpack_modes() { return current_context()->pixel.unpack; }
 
 // GL_QV_packtex: the blocks of levels 0 to `last` follow one another.
 bool store_whole_chain(GLContext* gc, TextureObject* texture, LevelSpec spec, int last, ClientImage image) {
@@ -31,8 +28,7 @@ bool has_shape(const LevelSpec& level, const LevelSpec& wanted) {
          level.border == wanted.border && level.internal_format == wanted.internal_format;
 }
 
-void tex_image(GLenum target, const ImageArguments& arguments, GLenum format, GLenum type, const void* pixels,
-               const PixelStoreModes& modes) {
+void tex_image(GLenum target, const ImageArguments& arguments, GLenum format, GLenum type, const void* pixels) {
   GLContext* gc = context_outside_begin();
   if (!gc) return;
   if (arguments.dimensions == 1) gc->procs.flush(gc);
@@ -41,7 +37,7 @@ void tex_image(GLenum target, const ImageArguments& arguments, GLenum format, GL
   if (arguments.level <= -limits::texture_levels) return gl_record_error(GL_INVALID_VALUE);
 
   const LevelSpec spec = arguments.spec();
-  const ClientImage image{format, type, pixels, arguments.width, arguments.height, modes};
+  const ClientImage image{format, type, pixels, arguments.width, arguments.height, gc->pixel.unpack};
   if (target == GL_TEXTURE_2D && arguments.level >= 0 && pixels) {
     // A level that keeps its shape also keeps its video memory.
     const LevelSnapshot level = snapshot_level(*texture, spec.index);
@@ -52,8 +48,7 @@ void tex_image(GLenum target, const ImageArguments& arguments, GLenum format, GL
   if (stored && pixels && target == GL_TEXTURE_2D) make_resident_early(gc, texture);
 }
 
-void tex_sub_image(GLenum target, const SubImageArguments& sub, GLenum format, GLenum type, const void* pixels,
-                   const PixelStoreModes& modes) {
+void tex_sub_image(GLenum target, const SubImageArguments& sub, GLenum format, GLenum type, const void* pixels) {
   GLContext* gc = context_outside_begin();
   if (!gc) return;
   if (sub.dimensions == 1) gc->procs.flush(gc);
@@ -66,7 +61,7 @@ void tex_sub_image(GLenum target, const SubImageArguments& sub, GLenum format, G
     return gl_record_error(GL_INVALID_OPERATION);
   }
   tex_store_sub_image(gc, texture, level, sub.rect(level.spec.border),
-                      {format, type, pixels, sub.width, sub.height, modes});
+                      {format, type, pixels, sub.width, sub.height, gc->pixel.unpack});
 }
 
 void copy_tex_image(GLenum target, const ImageArguments& arguments, GLint x, GLint y) {
@@ -92,43 +87,22 @@ void copy_tex_sub_image(GLenum target, const SubImageArguments& sub, GLint x, GL
 
 void APIENTRY glTexImage1D(GLenum target, GLint level, GLint internal_format, GLsizei width, GLint border,
                            GLenum format, GLenum type, const void* pixels) {
-  tex_image(target, {1, level, GLenum(internal_format), width, 1, border}, format, type, pixels, unpack_modes());
+  tex_image(target, {1, level, GLenum(internal_format), width, 1, border}, format, type, pixels);
 }
 
 void APIENTRY glTexImage2D(GLenum target, GLint level, GLint internal_format, GLsizei width, GLsizei height,
                            GLint border, GLenum format, GLenum type, const void* pixels) {
-  tex_image(target, {2, level, GLenum(internal_format), width, height, border}, format, type, pixels, unpack_modes());
+  tex_image(target, {2, level, GLenum(internal_format), width, height, border}, format, type, pixels);
 }
 
 void APIENTRY glTexSubImage1D(GLenum target, GLint level, GLint x, GLsizei width, GLenum format, GLenum type,
                               const void* pixels) {
-  tex_sub_image(target, {1, level, x, 0, width, 1}, format, type, pixels, unpack_modes());
+  tex_sub_image(target, {1, level, x, 0, width, 1}, format, type, pixels);
 }
 
 void APIENTRY glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
                               GLenum format, GLenum type, const void* pixels) {
-  tex_sub_image(target, {2, level, x, y, width, height}, format, type, pixels, unpack_modes());
-}
-
-void tex_image_1d_from_list(GLenum target, GLint level, GLint internal_format, GLsizei width, GLint border,
-                            GLenum format, GLenum type, const void* pixels) {
-  tex_image(target, {1, level, GLenum(internal_format), width, 1, border}, format, type, pixels, tight_store_modes);
-}
-
-void tex_image_2d_from_list(GLenum target, GLint level, GLint internal_format, GLsizei width, GLsizei height,
-                            GLint border, GLenum format, GLenum type, const void* pixels) {
-  tex_image(target, {2, level, GLenum(internal_format), width, height, border}, format, type, pixels,
-            tight_store_modes);
-}
-
-void tex_sub_image_1d_from_list(GLenum target, GLint level, GLint x, GLsizei width, GLenum format, GLenum type,
-                                const void* pixels) {
-  tex_sub_image(target, {1, level, x, 0, width, 1}, format, type, pixels, tight_store_modes);
-}
-
-void tex_sub_image_2d_from_list(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
-                                GLenum format, GLenum type, const void* pixels) {
-  tex_sub_image(target, {2, level, x, y, width, height}, format, type, pixels, tight_store_modes);
+  tex_sub_image(target, {2, level, x, y, width, height}, format, type, pixels);
 }
 
 void APIENTRY glCopyTexImage1D(GLenum target, GLint level, GLenum internal_format, GLint x, GLint y, GLsizei width,

@@ -99,6 +99,36 @@ void get_table_parameter(GLenum target, GLenum name, T* out) {
   if (out) *out = static_cast<T>(*value);
 }
 
+// An internal format of 0 stands for a proxy table that was too large.
+void store_color_table(GLContext* gc, GLenum target, GLenum internal_format, GLsizei width, GLenum format, GLenum type,
+                       const void* table) {
+  TextureObject* owner = bound_texture(gc, target);
+  if (owner->is_proxy()) {
+    const SharedObjectsLock lock;
+    return palette_set_format(owner->palette, internal_format, internal_format == 0 ? 0 : width);
+  }
+  StagedImage staged{gc};
+  const TextureFormatRecord& record = *byte_record_of(plain_base_format(internal_format));
+  if (table && width > 0 && !staged.stage_bytes({format, type, table, width, 1, gc->pixel.unpack}, record)) return;
+  replace_table(gc, owner, internal_format, width, staged.data());
+}
+
+void store_color_subtable(GLContext* gc, GLenum target, GLsizei start, GLsizei count, GLenum format, GLenum type,
+                          const void* data) {
+  TextureObject* owner = bound_texture(gc, target);
+  const Palette before = snapshot_palette(*owner);
+  if (count > before.width - start) return gl_record_error(GL_INVALID_VALUE);
+  const TextureFormatRecord& record = *byte_record_of(before.base_format);
+  StagedImage staged{gc};
+  if (count == 0 || !data || !staged.stage_bytes({format, type, data, count, 1, gc->pixel.unpack}, record)) return;
+
+  const TextureLock lock{gc};
+  // Another thread may have replaced the table meanwhile. That one then counts as the later.
+  if (owner->palette.base_format != before.base_format || owner->palette.width != before.width) return;
+  __builtin_memcpy(owner->palette.table + start * record.bytes, staged.data(), count * record.bytes);
+  tex_convert_palette(gc, owner);
+}
+
 }  // namespace
 
 GLenum color_table_check_args(GLenum target, GLenum internal_format, GLsizei width, GLenum format, GLenum type) {
@@ -118,35 +148,6 @@ GLenum color_subtable_check_args(GLenum target, GLsizei start, GLsizei count, GL
   return is_table_format(format, type) ? GL_NO_ERROR : GL_INVALID_ENUM;
 }
 
-void store_color_table(GLContext* gc, GLenum target, GLenum internal_format, GLsizei width, GLenum format, GLenum type,
-                       const void* table, const PixelStoreModes& modes) {
-  TextureObject* owner = bound_texture(gc, target);
-  if (internal_format == 0 || owner->is_proxy()) {
-    const SharedObjectsLock lock;
-    return palette_set_format(owner->palette, internal_format, internal_format == 0 ? 0 : width);
-  }
-  StagedImage staged{gc};
-  const TextureFormatRecord& record = *byte_record_of(plain_base_format(internal_format));
-  if (table && width > 0 && !staged.stage_bytes({format, type, table, width, 1, modes}, record)) return;
-  replace_table(gc, owner, internal_format, width, staged.data());
-}
-
-void store_color_subtable(GLContext* gc, GLenum target, GLsizei start, GLsizei count, GLenum format, GLenum type,
-                          const void* data, const PixelStoreModes& modes) {
-  TextureObject* owner = bound_texture(gc, target);
-  const Palette before = snapshot_palette(*owner);
-  if (count > before.width - start) return gl_record_error(GL_INVALID_VALUE);
-  const TextureFormatRecord& record = *byte_record_of(before.base_format);
-  StagedImage staged{gc};
-  if (count == 0 || !data || !staged.stage_bytes({format, type, data, count, 1, modes}, record)) return;
-
-  const TextureLock lock{gc};
-  // Another thread may have replaced the table meanwhile. That one then counts as the later.
-  if (owner->palette.base_format != before.base_format || owner->palette.width != before.width) return;
-  __builtin_memcpy(owner->palette.table + start * record.bytes, staged.data(), count * record.bytes);
-  tex_convert_palette(gc, owner);
-}
-
 void APIENTRY glColorTableEXT_impl(GLenum target, GLenum internal_format, GLsizei width, GLenum format, GLenum type,
                                    const void* table) {
   GLContext* gc = current_context();
@@ -156,7 +157,7 @@ void APIENTRY glColorTableEXT_impl(GLenum target, GLenum internal_format, GLsize
   } else if (refuse(error)) {
     return;
   }
-  store_color_table(gc, target, internal_format, width, format, type, table, gc->pixel.unpack);
+  store_color_table(gc, target, internal_format, width, format, type, table);
 }
 
 void APIENTRY glColorSubTableEXT_impl(GLenum target, GLsizei start, GLsizei count, GLenum format, GLenum type,
@@ -165,7 +166,7 @@ void APIENTRY glColorSubTableEXT_impl(GLenum target, GLsizei start, GLsizei coun
   if (!gc) return;
   gc->procs.flush(gc);
   if (refuse(color_subtable_check_args(target, start, count, format, type))) return;
-  store_color_subtable(gc, target, start, count, format, type, data, gc->pixel.unpack);
+  store_color_subtable(gc, target, start, count, format, type, data);
 }
 
 void APIENTRY glCopyColorTableEXT_impl(GLenum target, GLenum internal_format, GLint x, GLint y, GLsizei width) {
