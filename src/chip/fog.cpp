@@ -56,6 +56,7 @@ class FogCurve {
 
   // The largest that leaves out only depths with hardly any fog.
   int range_exponent() const {
+    if (orthographic()) return 0;
     const bool linear = in_.mode == GL_LINEAR;
     const float hardly_fogged = linear ? 242 : 249.5f;
     int k = linear ? exponent_of_linear_start() : 0;
@@ -64,6 +65,9 @@ class FogCurve {
   }
 
  private:
+  // Its depths are spread evenly, and the nearest may be fogged too, when they lie behind the eye.
+  bool orthographic() const { return in_.projection[11] == 0; }
+
   float factor(float distance) const {
     if (in_.mode == GL_LINEAR) return in_.end == in_.start ? 0 : (in_.end - distance) / (in_.end - in_.start);
     const float depth = in_.density * distance;
@@ -72,8 +76,7 @@ class FogCurve {
 
   int exponent_of_linear_start() const {
     const float m10 = in_.projection[10], m14 = in_.projection[14];
-    const bool orthographic = in_.projection[11] == 0;
-    const float near_plane = orthographic ? (m14 + 1) / m10 : -0.5f * m14 * ((m10 + 1) / (1 - m10) + 1);
+    const float near_plane = -0.5f * m14 * ((m10 + 1) / (1 - m10) + 1);
     const Vec4 clip = matrix_transform4({0, 0, -std::max(std::min(in_.start, in_.end), near_plane), 1}, projection_);
     const float window_z = math::abs(0.5f * clip.z / clip.w + 0.5f);
     int k = 0;

@@ -1,8 +1,6 @@
 // Single pixels drawn by the chip with the attributes of a raster position, as a bitmap needs them.
 #pragma once
 
-#include <array>
-
 #include "chip/vertex_packet.h"
 #include "pipeline/raster_vertex.h"
 
@@ -23,12 +21,8 @@ class [[nodiscard]] RasterPoints {
   void draw(int x, int y) const;
 
  private:
-  static constexpr size_t corners = 4;
-
   GLContext* gc_;
-  // The packet for pixel (0, 0); another pixel's differs only in its coordinates.
-  std::array<uint32_t, 1 + corners * VertexPacket::vertex_words({})> packet_;
-  size_t vertex_words_;
+  ChipVertex vertex_;
   bool own_scissor_;
 };
 
