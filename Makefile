@@ -2,12 +2,13 @@
 JOBS ?= $(shell nproc)
 FILTER ?=
 SCENES ?=
+SECONDS ?= 1800
 
 # $(call build,preset[,target]) and $(call run_tests,preset). FILTER picks the tests whose names contain it.
 build = { test -f build/$1/build.ninja || cmake --preset $1; } && cmake --build build/$1 -j $(JOBS) $(if $2,-t $2)
 run_tests = ulimit -c 0 && GTEST_FILTER='*$(FILTER)*' ctest --test-dir build/$1 -j $(JOBS) --output-on-failure
 
-.PHONY: native dll host32 check check-sanitize check-dll test demo demo-native demo-dll setup clean
+.PHONY: native dll host32 check check-sanitize check-dll test demo demo-native demo-dll fuzz setup clean
 .NOTPARALLEL:
 
 native:
@@ -43,6 +44,13 @@ demo-native:
 demo-dll: setup dll
 	$(call build,host32,zephrel_demo)
 	ulimit -c 0 && timeout 900 qemu-i386 -cpu pentium3 build/host32/zephrel_demo build/demo/dll $(SCENES)
+
+fuzz:
+	tools/setup.sh clang libclang-rt-dev llvm
+	$(call build,fuzz,zephrel_fuzz)
+	mkdir -p build/fuzz/corpus
+	cd build/fuzz && ulimit -c 0 && ./zephrel_fuzz corpus -fork=$(JOBS) -max_total_time=$(SECONDS) -max_len=4000 \
+	  -len_control=0 -timeout=30 -rss_limit_mb=2560 -ignore_timeouts=0 -ignore_ooms=0
 
 setup:
 	tools/setup.sh

@@ -6,7 +6,7 @@ sources_in(public_sources tests/scenes tests/sim tests/support)
 list(APPEND public_sources ${PROJECT_SOURCE_DIR}/tests/main.cpp)
 add_library(public_tests OBJECT ${public_sources})
 target_include_directories(public_tests PUBLIC sim tests)
-target_link_libraries(public_tests PUBLIC zsim)
+target_link_libraries(public_tests PUBLIC zsim fuzz_runs)
 
 add_executable(zephrel_tests)
 target_link_libraries(zephrel_tests PRIVATE public_tests)

@@ -1,9 +1,9 @@
 #!/bin/bash
-# Installs the Debian packages that the builds need and that are missing.
+# Installs the Debian packages that the builds need, and those given as arguments, where they are missing.
 set -euo pipefail
 
 packages=(make cmake ninja-build g++ g++-mingw-w64-i686-win32 g++-i686-linux-gnu qemu-user googletest libgtest-dev
-  libstb-dev)
+  libstb-dev "$@")
 
 missing() {
   local installed

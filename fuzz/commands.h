@@ -1,0 +1,34 @@
+// Calling any of the 373 commands with arguments from the fuzzer's bytes.
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "call.h"
+#include "input.h"
+
+namespace fuzz {
+
+// The application's side of one run.
+struct Client {
+  Input input;
+  double budget;  // what is left for images and other large work, in bytes
+  StoreModes pack = {}, unpack = {};
+  std::vector<std::unique_ptr<uint8_t[]>> lasting_buffers = {};  // the driver may still point at them
+
+  // Call when another context has become current.
+  void read_store_modes();
+};
+
+constexpr int command_count = 373;
+std::string_view command_name(int command);
+
+// The arguments in `fixed` are not chosen.
+using FixedArguments = std::initializer_list<std::pair<std::string_view, double>>;
+void issue(Client& client, int command, FixedArguments fixed = {});
+void issue(Client& client, std::string_view command, FixedArguments fixed = {});
+
+}  // namespace fuzz
