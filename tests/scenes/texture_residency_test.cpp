@@ -111,17 +111,14 @@ TEST_F(TextureResidency, ATextureThatDoesNotFitIsDrawnInSoftware) {
   EXPECT_TRUE(holds(image_for(1)));
 }
 
-TEST_F(TextureResidency, ATextureDoesNotEvictThePaletteThatItNeeds) {
+TEST_F(TextureResidency, ATextureAndItsPaletteDoNotEvictEachOther) {
   start_with_room(1);
-  glEnable(GL_SHARED_TEXTURE_PALETTE_EXT);
-  const uint8_t entry[] = {0, 255, 0};
-  GL_EXTENSION(glColorTableEXT)(GL_SHARED_TEXTURE_PALETTE_EXT, GL_RGB, 1, GL_RGB, GL_UNSIGNED_BYTE, entry);
-  // In the second round the palette is the oldest thing in video memory.
-  for (GLuint name : {1, 2}) {
-    use_texture(name);
-    load_noise(8, 2 * side, 2 * side);
-    EXPECT_TRUE(road_shows(Road::chip, {1, 1, green}));
-  }
+  use_texture(1);
+  const TexelImage paletted = load_noise(8, 2 * side, 2 * side);
+  EXPECT_TRUE(road_shows(Road::chip, paletted));
+  make_texture(2);
+  glBindTexture(GL_TEXTURE_2D, 1);
+  EXPECT_TRUE(road_shows(Road::chip, paletted));
 }
 
 TEST_F(TextureResidency, TexelsBlittedStraightToVideoMemorySurviveEviction) {

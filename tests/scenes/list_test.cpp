@@ -1,0 +1,228 @@
+// Display lists: what is recorded, how lists are called and named, and how their primitives are batched.
+#include <array>
+
+#include "support/queries.h"
+#include "support/scene.h"
+
+namespace {
+
+class Lists : public Scene {
+ protected:
+  void SetUp() override { start(); }
+
+  template <class Commands>
+  static void compile(GLuint name, Commands commands, GLenum mode = GL_COMPILE) {
+    glNewList(name, mode);
+    commands();
+    glEndList();
+  }
+
+  // The values that the commands pass through in feedback mode.
+  template <class Commands>
+  static Numbers marks_of(Commands commands) {
+    Numbers marks = feedback_of(GL_2D, commands);
+    std::erase(marks, GL_PASS_THROUGH_TOKEN);
+    return marks;
+  }
+
+  // A strip of single pixels' height that fills the bottom row.
+  static void long_strip(int vertices) {
+    glBegin(GL_TRIANGLE_STRIP);
+    for (int i = 0; i < vertices; ++i) {
+      glColor3ub(255, 0, 0);
+      glVertex2f(64.0f * (i / 2) / (vertices / 2 - 1), i % 2);
+    }
+    glEnd();
+  }
+
+  template <class Commands>
+  static uint64_t words_of(Commands commands) {
+    glFlush();
+    const uint64_t before = zsim_counters().words;
+    commands();
+    glFlush();
+    return zsim_counters().words - before;
+  }
+};
+
+TEST_F(Lists, ClientDataIsCopiedUnderTheModesOfTheRecording) {
+  std::vector<GLubyte> image = {9, 9, 9, 255, 0, 0, 0, 255, 0, 9, 9, 9, 9, 9, 9, 0, 0, 255, 255, 255, 0, 9, 9, 9};
+  std::vector<GLubyte> bits(32 * 4 + 4, 0xAA);
+  std::vector<GLfloat> points = {0, 40, 0, -1, 20, 60, 0, -1};
+  const auto commands = [&] {
+    glRasterPos2i(1, 1);
+    glDrawPixels(2, 2, GL_RGB, GL_UNSIGNED_BYTE, image.data());
+    glBitmap(3, 2, -8, 0, 4, 0, bits.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 2, 2, GL_RGB, GL_UNSIGNED_BYTE, image.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glPolygonStipple(bits.data());
+    glPushAttrib(GL_ENABLE_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_POLYGON_STIPPLE);
+    glTexCoord2f(0.75, 0.75);
+    glRecti(20, 20, 30, 30);
+    glPopAttrib();
+    glMap1f(GL_MAP1_VERTEX_3, 0, 1, 4, 2, points.data());
+    glEnable(GL_MAP1_VERTEX_3);
+    glEvalMesh1(GL_LINE, 0, 1);
+  };
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 3);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 1);
+  compile(1, commands);
+  EXPECT_TRUE(shows_only(picture(), black));
+  commands();
+  const Picture direct = picture();
+  EXPECT_TRUE(direct.count(yellow) > 1 && direct.count(white) > 20);
+
+  std::ranges::fill(image, 0);
+  std::ranges::fill(bits, 0);
+  std::ranges::fill(points, 0);
+  commands();
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, 1);
+  clear_to(black);
+  glCallList(1);
+  EXPECT_TRUE(same_picture(picture(), direct));
+  EXPECT_EQ(get_integers(GL_UNPACK_SKIP_ROWS), Numbers{1});
+}
+
+TEST_F(Lists, ArgumentErrorsComeAtEachRun) {
+  static const GLfloat values[64] = {};
+  const std::pair<GLenum, void (*)()> cases[] = {
+      {GL_INVALID_ENUM, [] { glCallList(0); }},
+      {GL_INVALID_ENUM, [] { glCallLists(0, GL_CLEAR, values); }},
+      {GL_INVALID_ENUM, [] { glBegin(GL_POLYGON + 1); }},
+      {GL_INVALID_ENUM, [] { glLightf(GL_LIGHT0, GL_AMBIENT, 1); }},
+      {GL_INVALID_ENUM, [] { glFogf(GL_FOG_COLOR, 1); }},
+      {GL_INVALID_ENUM, [] { glTexImage1D(GL_TEXTURE_1D, 0, 3, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, values); }},
+      {GL_INVALID_ENUM, [] { GL_EXTENSION(glColorTableEXT)
+                             (GL_TEXTURE_2D, GL_RGB, 3, GL_RGB, GL_FLOAT, values); }},
+      {GL_INVALID_VALUE, [] { glMaterialf(GL_FRONT, GL_SHININESS, 200); }},
+      {GL_INVALID_VALUE, [] { glPixelMapfv(GL_PIXEL_MAP_R_TO_R, 1 << 30, values); }},
+      {GL_INVALID_VALUE, [] { glPrioritizeTextures(-1, nullptr, values); }},
+      {GL_INVALID_VALUE, [] { glMap2f(GL_MAP2_INDEX, 0, 1, 1, 2, 0, 1, 1, INT_MAX, values); }},
+      {GL_INVALID_VALUE, [] { glBitmap(-1, 0, 0, 0, 0, 0, nullptr); }},
+      {GL_INVALID_OPERATION, [] { glDrawPixels(1, 1, GL_RGBA, GL_UNSIGNED_BYTE_3_3_2_EXT, values); }},
+      {GL_INVALID_OPERATION, [] { GL_EXTENSION(glCompressedTexImage1DARB)
+                                  (GL_TEXTURE_1D, 0, 0, 4, 0, 8, values); }},
+      {GL_TABLE_TOO_LARGE_EXT,
+       [] { GL_EXTENSION(glColorTableEXT)
+            (GL_TEXTURE_2D, GL_RGBA, 16384, GL_RGBA, GL_FLOAT, values); }},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(&row - cases);
+    compile(1, row.second);
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    for (int run = 0; run < 2; ++run) {
+      glCallList(1);
+      EXPECT_EQ(glGetError(), row.first);
+    }
+  }
+  // What is too large to store cannot wait for a run.
+  compile(1, [] { glDrawPixels(1 << 16, 1 << 16, GL_RGBA, GL_FLOAT, values); });
+  EXPECT_EQ(glGetError(), GLenum{GL_OUT_OF_MEMORY});
+}
+
+TEST_F(Lists, ClientStateAndProxiesActAtOnce) {
+  compile(1, [] {
+    glEnable(GL_VERTEX_ARRAY);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_RGB, 8, 4, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glNewList(2, GL_COMPILE);
+    EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+    EXPECT_EQ(get_integers(GL_LIST_INDEX), Numbers{1});
+  });
+  GLint width = 0;
+  glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+  EXPECT_EQ(width, 8);
+  EXPECT_EQ(get_integers(GL_PACK_ALIGNMENT), Numbers{1});
+  EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY));
+  glDisable(GL_VERTEX_ARRAY);
+  glCallList(1);
+  EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+}
+
+TEST_F(Lists, NamesOfEveryTypeCountFromTheBase) {
+  for (GLuint name : {9, 11, 0x10C}) compile(name, [=] { glPassThrough(name); });
+  glListBase(10);
+  const auto called = [](GLenum type, int count, const auto& names) {
+    return marks_of([&] { glCallLists(count, type, names.data()); });
+  };
+  EXPECT_EQ(called(GL_BYTE, 3, std::array<GLbyte, 3>{1, 50, -1}), (Numbers{11, 9}));
+  EXPECT_EQ(called(GL_SHORT, 2, std::array<GLshort, 2>{0x102, -1}), (Numbers{0x10C, 9}));
+  EXPECT_EQ(called(GL_FLOAT, 2, std::array{0.6f, -1.2f}), (Numbers{11, 9}));
+  EXPECT_EQ(called(GL_3_BYTES, 2, std::array<GLubyte, 6>{0, 1, 2, 0, 0, 1}), (Numbers{0x10C, 11}));
+  EXPECT_EQ(called(GL_UNSIGNED_INT, 600, std::vector<GLuint>(600, 1)), Numbers(600, 11));
+
+  EXPECT_EQ(glGenLists(3), 1u);
+  EXPECT_TRUE(glIsList(3));
+  compile(11, [] { glPassThrough(-11); });
+  glDeleteLists(0x100, INT_MAX);
+  EXPECT_FALSE(glIsList(0x10C));
+  EXPECT_EQ(called(GL_SHORT, 2, std::array<GLshort, 2>{0x102, 1}), Numbers{-11});
+}
+
+TEST_F(Lists, NestingEndsAtItsLimitAndTheNextCallStartsAfresh) {
+  compile(1, [] { glPassThrough(1), glCallList(1), glCallList(1); });
+  compile(2, [] { glPassThrough(2); });
+  EXPECT_EQ(marks_of([] { glCallList(1); }), Numbers(64, 1));
+  Numbers expected(64, 1);
+  expected.push_back(2);
+  EXPECT_EQ(marks_of([] {
+              compile(
+                  3, [] { glCallList(1), glCallList(2); }, GL_COMPILE_AND_EXECUTE);
+            }),
+            expected);
+}
+
+TEST_F(Lists, ALongPrimitiveIsOneBatch) {
+  constexpr int vertices = 5000, words_a_vertex = 5;
+  compile(1, [] { long_strip(vertices); });
+  long_strip(4);
+  const uint64_t direct = words_of([] { long_strip(vertices); });
+  for (int run = 0; run < 2; ++run) {
+    clear_to(black);
+    // Each further batch would repeat two vertices.
+    EXPECT_LT(words_of([] { glCallList(1); }), direct - vertices / 252 * 2 * words_a_vertex / 2);
+    EXPECT_TRUE(shows_box(picture(), {0, 0, 64, 1}, red));
+  }
+}
+
+TEST_F(Lists, WithoutMemoryForBatchingTheFullStreamDraws) {
+  compile(1, [] { long_strip(3000); });
+  for (unsigned failing = 1; failing <= 2; ++failing) {
+    clear_to(black);
+    zsim_fail_allocation(failing);
+    glCallList(1);
+    EXPECT_EQ(zsim_fail_allocation(0), 0u);
+    EXPECT_TRUE(shows_box(picture(), {0, 0, 64, 1}, red));
+  }
+  zsim::set_free_physical_memory(63 << 20);
+  compile(2, [] { long_strip(3000); });
+  const uint64_t blocks = zsim_counters().live_allocations;
+  glCallList(2);
+  EXPECT_EQ(zsim_counters().live_allocations, blocks);
+}
+
+TEST_F(Lists, ASharedListOutlivesTheContextThatMadeIt) {
+  void* second = create_context(dc);
+  ASSERT_TRUE(wglShareLists(context, second));
+  compile(1, [] {
+    glMaterialf(GL_FRONT, GL_SHININESS, 17);
+    draw_box({4, 4, 8, 8}, green);
+  });
+  glCallList(1);
+  glNewList(2, GL_COMPILE);  // left open
+  glVertex2f(0, 0);
+  wglMakeCurrent(dc, second);
+  wglDeleteContext(context);
+
+  use_pixel_coordinates(64, 64);
+  clear_to(black);
+  glCallList(1);
+  glDeleteLists(1, 1);
+  EXPECT_TRUE(shows_box(picture(), {4, 4, 8, 8}, green));
+  EXPECT_EQ(answer_of<GLfloat>([](GLfloat* out) { glGetMaterialfv(GL_FRONT, GL_SHININESS, out); }), Numbers{17});
+}
+
+}  // namespace
