@@ -114,6 +114,22 @@ void draw_crossing_triangles() {
   glEnd();
 }
 
+// Level with the pixels, so that both cover the same ones.
+void draw_line_and_points() {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glFrustum(-1, 1, -1, 1, 1, 5);
+  glLineWidth(2);
+  glPointSize(4);
+  for (GLenum mode : {GL_LINES, GL_POINTS}) {
+    const float y = mode == GL_LINES ? 0 : 0.5f;
+    glBegin(mode);
+    glColor3ub(250, 120, 30), glTexCoord2f(0.1f, 0.3f), glNormal3f(0, 0, 1), glVertex3f(-1, 2 * y, -2);
+    glColor3ub(90, 200, 240), glTexCoord2f(0.9f, 0.6f), glNormal3f(0.6f, 0, 0.8f), glVertex3f(2, 4 * y, -4);
+    glEnd();
+  }
+}
+
 void use_fog() {
   constexpr float color[] = {0.2f, 0.9f, 0.5f, 1};
   glEnable(GL_FOG);
@@ -157,22 +173,34 @@ TEST_F(SoftwareAndChip, DrawTheSamePicture) {
     start(options);
     glEnable(GL_DEPTH_TEST);
     for (const Look& look : looks) {
-      const auto drawn_by = [&](bool software) {
+      const auto drawn_by = [&](bool software, void (*draw)()) {
         clear_to({40, 40, 40});
         const uint64_t before = chip_triangles();
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         look.set();
         draw_in_software(software);
-        draw_crossing_triangles();
+        draw();
         glPopAttrib();
         EXPECT_EQ(chip_triangles() == before, software) << look.name;
         return picture();
       };
       Tolerance tolerance = look.tolerance;
       if (options.display_bits == 16) tolerance.channel += within_16_bits.channel;
-      EXPECT_TRUE(same_picture(drawn_by(true), drawn_by(false), tolerance)) << look.name << options.display_bits;
+      for (auto draw : {draw_crossing_triangles, draw_line_and_points}) {
+        EXPECT_TRUE(same_picture(drawn_by(true, draw), drawn_by(false, draw), tolerance))
+            << look.name << options.display_bits;
+      }
     }
   }
+}
+
+constexpr GLubyte all_set[] = {0xFF, 0xFF, 0xFF, 0xFF};
+
+void draw_clear_depth_as_image(int y) {
+  float depth;
+  glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
+  glRasterPos2i(60, y);
+  glDrawPixels(1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
 }
 
 TEST_F(SoftwareAndChip, OneWindowDepthIsOneStoredValueOnEveryRoad) {
@@ -202,6 +230,9 @@ TEST_F(SoftwareAndChip, OneWindowDepthIsOneStoredValueOnEveryRoad) {
          glEnable(GL_POINT_SMOOTH), cover_box(Road::point, {60, y, 1, 1});
        }},
       {"smooth edge", [](int y) { glEnable(GL_POLYGON_SMOOTH), glRectf(0, y, 64, y + 0.5f); }},
+      {"bitmap", [](int y) { glRasterPos2f(60.25f, y + 0.25f), glBitmap(1, 1, 0, 0, 0, 0, all_set); }},
+      {"colour image", [](int y) { glRasterPos2i(60, y), glDrawPixels(1, 1, GL_RGBA, GL_UNSIGNED_BYTE, all_set); }},
+      {"depth image", draw_clear_depth_as_image},
       {"clear", [](int y) { glEnable(GL_SCISSOR_TEST), glScissor(0, y, 64, 1), glClear(GL_DEPTH_BUFFER_BIT); }},
   };
   for (int bits : {16, 32}) {

@@ -241,6 +241,25 @@ TEST_F(SoftwareFragments, BlendsIntoBothBuffersSeparatelyAndTestsDepthOnce) {
   }
 }
 
+TEST_F(SoftwareFragments, TheStencilBufferIsClearedAndOtherwiseLeftAlone) {
+  start_software(rgb565, {.stencil_bits = 8});
+  glClearStencil(0x5A);
+  glClear(GL_STENCIL_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(1, 1, 2, 5);
+  glStencilMask(0x0F);
+  glClearStencil(0xC3);
+  glClear(GL_STENCIL_BUFFER_BIT);
+
+  glStencilFunc(GL_NEVER, 0, 0xFF);
+  glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
+  cover_box(Road::span, {0, 0, 64, 64});
+  EXPECT_TRUE(shows_box(picture(), {1, 1, 2, 5}, white));
+  std::array<GLubyte, 8> stored;
+  glReadPixels(0, 0, 4, 2, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stored.data());
+  EXPECT_EQ(stored, (std::array<GLubyte, 8>{0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x53, 0x53, 0x5A}));
+}
+
 TEST_F(SoftwareFragments, WithoutADrawBufferOnlyDepthIsWritten) {
   start_software(rgb565);
   glEnable(GL_DEPTH_TEST);

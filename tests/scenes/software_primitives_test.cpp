@@ -210,6 +210,32 @@ TEST_F(SoftwarePrimitives, ASmoothLineFadesOverOnePixelAtItsSidesEndsAndDashes) 
   }
 }
 
+// With a w other than 1, the level of detail is right only if it is divided like the coordinates.
+TEST_F(SoftwarePrimitives, TheTexturesScaleChoosesItsLevel) {
+  constexpr Rgb level_colors[] = {red, green, blue, yellow};
+  start_software();
+  for (int level = 0; level < 4; ++level) {
+    const auto [r, g, b] = level_colors[level];
+    const std::vector<std::array<GLubyte, 4>> texels(64, {GLubyte(r), GLubyte(g), GLubyte(b), 255});
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, 8 >> level, 8 >> level, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+  glEnable(GL_TEXTURE_2D);
+  for (int level = 0; level < 4; ++level) {
+    const auto vertex = [level](float x, float y) {
+      constexpr float w = 3;
+      glTexCoord2f(x / 8 * (1 << level), 0);
+      glVertex4f(x * w, (y + 4 * level) * w, 0, w);
+    };
+    glBegin(GL_QUADS), vertex(0, 0), vertex(64, 0), vertex(64, 3), vertex(0, 3), glEnd();
+    glBegin(GL_LINES), vertex(0.25f, 3.5f), vertex(63.25f, 3.5f), glEnd();
+  }
+  const Picture drawn = picture();
+  for (int y = 0; y < 16; ++y) {
+    for (int x : {1, 30, 61}) EXPECT_EQ(drawn.at(x, y), level_colors[y / 4]) << x << ", " << y;
+  }
+}
+
 TEST_F(SoftwarePrimitives, APointIsASquareAroundItsPixelOrTheNearestCorner) {
   struct Case {
     float size;
