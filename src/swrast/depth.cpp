@@ -159,11 +159,9 @@ uint32_t fragment_depth(const DepthBufferObject* depth, float window_z) {
 
 float window_depth(const DepthBufferObject* depth, uint32_t z) {
   if (holds_floats(*depth)) return clamp01(std::bit_cast<float>(z));
-  // Depths are stored by truncation: where the nearest float lies below the exact quotient, the next one is taken.
-  const uint32_t stored = depth_to_chip(depth, z);
-  const auto nearest = std::bit_cast<uint32_t>(static_cast<float>(stored) / static_cast<float>(depth->mask));
-  const bool too_low = depth_to_chip(depth, fragment_depth(depth, std::bit_cast<float>(nearest))) < stored;
-  return std::bit_cast<float>(nearest + too_low);
+  // Depths are stored by truncation, so the quotient is raised by more than rounding it to a float can take away.
+  constexpr double step = (1 + 0x1p-23) / DepthFormat<uint16_t>::mask;
+  return clamp01(static_cast<float>(depth_to_chip(depth, z) * step));
 }
 
 }  // namespace zephrel
