@@ -18,9 +18,7 @@ namespace {
 // A little over a half, so that a point midway between pixels does not fall through them.
 constexpr float point_factor = 0.5f + subpixel_step;
 
-void emit_shape(GLContext* gc, TriangleOrder order, Omitted omitted, std::span<const ChipVertex> vertices) {
-  const size_t words = 1 + vertices.size() * VertexPacket::vertex_words(omitted);
-  uint32_t* out = cmd_buffer_reserve(gc, words);
+void write_shape(uint32_t* out, TriangleOrder order, Omitted omitted, std::span<const ChipVertex> vertices) {
   auto put = [&out](auto... values) { ((*out++ = std::bit_cast<uint32_t>(values)), ...); };
   put(VertexPacket::header(order, static_cast<int>(vertices.size()), omitted));
   for (const ChipVertex& vertex : vertices) {
@@ -30,6 +28,11 @@ void emit_shape(GLContext* gc, TriangleOrder order, Omitted omitted, std::span<c
     if (!omitted.has(Omit::specular)) put(vertex.specular);
     if (!omitted.has(Omit::texcoords)) put(vertex.texcoord.x, vertex.texcoord.y);
   }
+}
+
+void emit_shape(GLContext* gc, TriangleOrder order, Omitted omitted, std::span<const ChipVertex> vertices) {
+  const size_t words = 1 + vertices.size() * VertexPacket::vertex_words(omitted);
+  write_shape(cmd_buffer_reserve(gc, words), order, omitted, vertices);
   cmd_buffer_advance(gc, words);
 }
 
@@ -132,9 +135,13 @@ bool validate_for_raster_points(GLContext* gc) {
 // The scissor registers usually hold the viewport, which does not bound a bitmap.
 RasterPoints::RasterPoints(GLContext* gc, const RasterVertex& attributes)
     : gc_(gc),
-      vertex_(chip_vertex(attributes)),
+      vertex_words_(VertexPacket::vertex_words(unused_words(gc))),
       own_scissor_(!gc->window.clip_rect.empty() && viewport_rect(gc) != gc->window.clip_rect) {
   if (own_scissor_) emit_clip_rect_scissor(gc, gc->window.clip_rect);
+  ChipVertex center = chip_vertex(attributes);
+  center.position.x = 0.5f - gc->vb.window_bias.x;
+  center.position.y = 0.5f - gc->vb.window_bias.y;
+  write_shape(packet_.data(), TriangleOrder::fan, unused_words(gc), square_around(center, point_factor));
 }
 
 RasterPoints::~RasterPoints() {
@@ -149,10 +156,15 @@ void RasterPoints::draw(int x, int y) const {
       std::none_of(drawable.clip_rects, drawable.clip_rects + drawable.clip_rect_count, shows)) {
     return;
   }
-  ChipVertex center = vertex_;
-  center.position.x = float(x) + 0.5f - gc_->vb.window_bias.x;
-  center.position.y = float(y) + 0.5f - gc_->vb.window_bias.y;
-  emit_shape(gc_, TriangleOrder::fan, unused_words(gc_), square_around(center, point_factor));
+  const size_t words = 1 + corners * vertex_words_;
+  uint32_t* out = cmd_buffer_reserve(gc_, words);
+  std::copy_n(packet_.data(), words, out);
+  auto move = [&](size_t i, int by) { out[i] = std::bit_cast<uint32_t>(std::bit_cast<float>(packet_[i]) + float(by)); };
+  for (size_t corner = 1; corner < words; corner += vertex_words_) {
+    move(corner, x);
+    move(corner + 1, y);
+  }
+  cmd_buffer_advance(gc_, words);
 }
 
 }  // namespace zephrel

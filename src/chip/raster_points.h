@@ -1,6 +1,8 @@
 // Single pixels drawn by the chip with the attributes of a raster position, as a bitmap needs them.
 #pragma once
 
+#include <array>
+
 #include "chip/vertex_packet.h"
 #include "pipeline/raster_vertex.h"
 
@@ -21,8 +23,12 @@ class [[nodiscard]] RasterPoints {
   void draw(int x, int y) const;
 
  private:
+  static constexpr size_t corners = 4;
+
   GLContext* gc_;
-  ChipVertex vertex_;
+  // The packet for pixel (0, 0); another pixel's differs only in its coordinates.
+  std::array<uint32_t, 1 + corners * VertexPacket::vertex_words({})> packet_;
+  size_t vertex_words_;
   bool own_scissor_;
 };
 
