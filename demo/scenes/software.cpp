@@ -84,6 +84,7 @@ void draw_panes() {
 }
 
 void draw_software() {
+  glEnable(GL_STENCIL_TEST);  // leaves the sky and the ring to software too
   glClear(GL_DEPTH_BUFFER_BIT);
   draw_sky();
   glEnable(GL_DEPTH_TEST);
@@ -92,7 +93,7 @@ void draw_software() {
   perspective(45, 2, 20);
   orbit(8, 20, 25);
 
-  draw_lit(torus(1.1f, 0.45f), 1, 0.55f, 0.15f);  // by the chip, into the same buffers
+  draw_lit(torus(1.1f, 0.45f), 1, 0.55f, 0.15f);
   draw_shell();
   draw_orbits();
   draw_panes();

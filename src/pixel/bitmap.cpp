@@ -74,14 +74,28 @@ void bitmap_draw_general(GLContext* gc, const Bitmap& bitmap, const PixelImageLa
   for_each_set_bit(gc, bitmap, image, confine_drawing(gc), [&](int x, int y) { draw_fragment(gc, {x, y, z, color}); });
 }
 
-void draw_bitmap(GLContext* gc, const Bitmap& bitmap, const uint8_t* bits, const PixelStoreModes& modes) {
+void draw_bitmap(GLContext* gc, const Bitmap& bitmap, const uint8_t* bits) {
   // A state that is beyond the chip leaves this validation with the software procedures picked.
   validate_for_raster_points(gc);
   if (const DrawingLock lock{gc}) {
     // Taking the lock may have found that the texture no longer fits.
     pick_bitmap_proc(gc);
-    gc->procs.bitmap(gc, bitmap, image_layout(bitmap.width, GL_COLOR_INDEX, GL_BITMAP, bits, modes));
+    gc->procs.bitmap(gc, bitmap, image_layout(bitmap.width, GL_COLOR_INDEX, GL_BITMAP, bits, gc->pixel.unpack));
   }
+}
+
+void bitmap_render(GLContext* gc, const Bitmap& bitmap, const uint8_t* bits) {
+  if (!gc->raster_pos.valid) return;
+
+  if (gc->render_mode == GL_FEEDBACK) {
+    validate_if_needed(gc);
+    feedback_bitmap(gc);
+  } else if (gc->render_mode == GL_RENDER && bitmap.width > 0 && bitmap.height > 0 && bits) {
+    draw_bitmap(gc, bitmap, bits);
+  }
+  Vec4& position = gc->raster_pos.vertex.window;
+  position.x += bitmap.xmove;
+  position.y += bitmap.ymove * static_cast<float>(gc->window.y_sign());
 }
 
 }  // namespace
@@ -97,26 +111,12 @@ void pick_bitmap_proc(GLContext* gc) {
   }
 }
 
-void bitmap_render(GLContext* gc, const Bitmap& bitmap, const uint8_t* bits, const PixelStoreModes& modes) {
-  if (gc->begin_state == BeginState::inside) return gl_record_error(GL_INVALID_OPERATION);
-  if (bitmap.width < 0 || bitmap.height < 0) return gl_record_error(GL_INVALID_VALUE);
-  if (!gc->raster_pos.valid) return;
-
-  if (gc->render_mode == GL_FEEDBACK) {
-    validate_if_needed(gc);
-    feedback_bitmap(gc);
-  } else if (gc->render_mode == GL_RENDER && bitmap.width > 0 && bitmap.height > 0 && bits) {
-    draw_bitmap(gc, bitmap, bits, modes);
-  }
-  Vec4& position = gc->raster_pos.vertex.window;
-  position.x += bitmap.xmove;
-  position.y += bitmap.ymove * static_cast<float>(gc->window.y_sign());
-}
-
 void APIENTRY glBitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLfloat xmove, GLfloat ymove,
                        const GLubyte* bits) {
-  GLContext* gc = current_context();
-  bitmap_render(gc, {width, height, xorig, yorig, xmove, ymove}, bits, gc->pixel.unpack);
+  GLContext* gc = context_outside_begin();
+  if (!gc) return;
+  if (width < 0 || height < 0) return gl_record_error(GL_INVALID_VALUE);
+  bitmap_render(gc, {width, height, xorig, yorig, xmove, ymove}, bits);
 }
 
 }  // namespace zephrel

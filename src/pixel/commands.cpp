@@ -1,7 +1,7 @@
 // glDrawPixels, glReadPixels and glCopyPixels: their checks, and what each render mode makes of them.
 #include "gl/context.h"
 #include "gl/entry_points.h"
-#include "pixel/pixel.h"
+#include "pixel/format_check.h"
 #include "pixel/rectangles.h"
 #include "pixel/span.h"
 
@@ -13,25 +13,17 @@ GLenum check_buffer_exists(const GLContext* gc, GLenum format) {
   return format == GL_DEPTH_COMPONENT && gc->visual.depth_bits == 0 ? GL_INVALID_OPERATION : GL_NO_ERROR;
 }
 
-bool is_pixel_format(GLenum format) {
-  return (format >= GL_COLOR_INDEX && format <= GL_LUMINANCE_ALPHA) || format == GL_ABGR_EXT || format == GL_BGR_EXT ||
-         format == GL_BGRA_EXT;
-}
-
-// `bitmap_error` is for GL_BITMAP with a format that is no index.
-GLenum check_format_and_type(GLenum format, GLenum type, GLenum bitmap_error) {
-  if (!is_pixel_format(format)) return GL_INVALID_ENUM;
-  if (type >= GL_BYTE && type <= GL_FLOAT) return GL_NO_ERROR;
-  if (type == GL_BITMAP) return is_index_format(format) ? GL_NO_ERROR : bitmap_error;
-  if (type < GL_UNSIGNED_BYTE_3_3_2_EXT || type > GL_UNSIGNED_INT_10_10_10_2_EXT) return GL_INVALID_ENUM;
-  const int fields = type == GL_UNSIGNED_BYTE_3_3_2_EXT ? 3 : 4;
-  return format_components(format, GL_FLOAT) == fields ? GL_NO_ERROR : GL_INVALID_OPERATION;
+GLenum draw_pixels_check_args(const GLContext* gc, int width, int height, GLenum format, GLenum type) {
+  if (width < 0 || height < 0) return GL_INVALID_VALUE;
+  if (format == GL_STENCIL_INDEX && check_buffer_exists(gc, format)) return GL_INVALID_OPERATION;
+  return check_format_and_type(format, type);
 }
 
 GLenum read_pixels_check_args(const GLContext* gc, int width, int height, GLenum format, GLenum type) {
   if (width < 0 || height < 0) return GL_INVALID_VALUE;
   if (format == GL_COLOR_INDEX || check_buffer_exists(gc, format)) return GL_INVALID_OPERATION;
-  return check_format_and_type(format, type, GL_INVALID_OPERATION);
+  if (type == GL_BITMAP && (is_color_format(format) || format == GL_DEPTH_COMPONENT)) return GL_INVALID_OPERATION;
+  return check_format_and_type(format, type);
 }
 
 GLenum copy_format(GLenum type) {
@@ -55,24 +47,13 @@ bool reaches_frame_buffer(GLContext* gc, int width, int height, ContextFn write_
 
 }  // namespace
 
-GLenum draw_pixels_check_args(const GLContext* gc, int width, int height, GLenum format, GLenum type) {
-  if (width < 0 || height < 0) return GL_INVALID_VALUE;
-  if (format == GL_STENCIL_INDEX && check_buffer_exists(gc, format)) return GL_INVALID_OPERATION;
-  return check_format_and_type(format, type, GL_INVALID_ENUM);
-}
-
-void draw_pixels(GLContext* gc, int width, int height, GLenum format, GLenum type, const void* pixels,
-                 const PixelStoreModes& modes) {
-  if (gc->begin_state == BeginState::inside) return gl_record_error(GL_INVALID_OPERATION);
+void APIENTRY glDrawPixels(GLsizei width, GLsizei height, GLenum format, GLenum type, const void* pixels) {
+  GLContext* gc = context_outside_begin();
+  if (!gc) return;
   if (const GLenum error = draw_pixels_check_args(gc, width, height, format, type)) return gl_record_error(error);
   if (reaches_frame_buffer(gc, width, height, feedback_draw_pixels) && pixels) {
-    draw_pixels_driver(gc, width, height, format, type, pixels, modes);
+    draw_pixels_driver(gc, width, height, format, type, pixels, gc->pixel.unpack);
   }
-}
-
-void APIENTRY glDrawPixels(GLsizei width, GLsizei height, GLenum format, GLenum type, const void* pixels) {
-  GLContext* gc = current_context();
-  draw_pixels(gc, width, height, format, type, pixels, gc->pixel.unpack);
 }
 
 void APIENTRY glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels) {

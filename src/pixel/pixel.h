@@ -24,12 +24,4 @@ void pixel_state_free(GLContext* gc);
 void validate_pixel_transfer(GLContext* gc);
 void pick_bitmap_proc(GLContext* gc);
 
-// The error that glDrawPixels records for these arguments, or GL_NO_ERROR.
-GLenum draw_pixels_check_args(const GLContext* gc, int width, int height, GLenum format, GLenum type);
-
-// glDrawPixels and glBitmap, checks and all, for an image in the given modes. A display list passes tight_store_modes.
-void draw_pixels(GLContext* gc, int width, int height, GLenum format, GLenum type, const void* pixels,
-                 const PixelStoreModes& modes);
-void bitmap_render(GLContext* gc, const Bitmap& bitmap, const uint8_t* bits, const PixelStoreModes& modes);
-
 }  // namespace zephrel

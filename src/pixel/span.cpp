@@ -10,7 +10,7 @@
 namespace zephrel {
 namespace {
 
-bool is_color_format(GLenum format) { return !is_index_format(format) && format != GL_DEPTH_COMPONENT; }
+bool holds_colors(GLenum format) { return !is_index_format(format) && format != GL_DEPTH_COMPONENT; }
 
 // The stage that applies the transfer state to a row of this format, if that changes anything.
 PixelStageFn transfer_stage(const PixelTransferState& transfer, GLenum format) {
@@ -61,7 +61,7 @@ void select_unpacking(PixelTransferRecord* record, const PixelPathRequest& reque
 PixelStageFn compaction_stage(GLenum format, PixelOperation operation) {
   if (operation == PixelOperation::read && format == GL_LUMINANCE) return span_compact_luminance_sum;
   if (operation == PixelOperation::read && format == GL_LUMINANCE_ALPHA) return span_compact_luminance_sum_alpha;
-  return is_color_format(format) ? format_stages(format).compact : nullptr;
+  return holds_colors(format) ? format_stages(format).compact : nullptr;
 }
 
 // From floats or indices to client memory.
@@ -87,7 +87,7 @@ void select_conversion(PixelTransferRecord* record, const PixelPathRequest& requ
 void select_drawing(PixelTransferRecord* record, const PixelPathRequest& request, PixelStageFn transfer) {
   const GLenum format = record->source.format;
   select_unpacking(record, request, transfer != nullptr);
-  add_stage(record, transfer ? transfer : is_color_format(format) ? format_stages(format).expand : nullptr);
+  add_stage(record, transfer ? transfer : holds_colors(format) ? format_stages(format).expand : nullptr);
 }
 
 void select_reading(const GLContext* gc, PixelTransferRecord* record, const PixelPathRequest& request,

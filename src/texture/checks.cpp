@@ -45,16 +45,6 @@ bool refuse(GLenum error) {
   return error != GL_NO_ERROR;
 }
 
-GLenum check_pixel_type(GLenum format, GLenum type) {
-  if (is_between(type, GL_BYTE, GL_FLOAT)) return GL_NO_ERROR;
-  if (type == GL_BITMAP) return format == GL_COLOR_INDEX ? GL_NO_ERROR : GL_INVALID_ENUM;
-  if (!is_between(type, GL_UNSIGNED_BYTE_3_3_2_EXT, GL_UNSIGNED_INT_10_10_10_2_EXT)) return GL_INVALID_ENUM;
-  const bool fits = type == GL_UNSIGNED_BYTE_3_3_2_EXT
-                        ? format == GL_RGB || format == GL_BGR_EXT
-                        : format == GL_RGBA || format == GL_ABGR_EXT || format == GL_BGRA_EXT;
-  return fits ? GL_NO_ERROR : GL_INVALID_OPERATION;
-}
-
 GLenum validate_teximage(const TextureObject* texture, const ImageArguments& image, GLenum format, GLenum type) {
   if (!texture || texture->dimensions() != image.dimensions) return GL_INVALID_ENUM;
   const bool packtex_blocks = is_packtex_client_format(format) && is_packtex_internal_format(image.internal_format);

@@ -1,6 +1,7 @@
 // The argument checks of the image commands. Each returns the first error that it finds, or GL_NO_ERROR.
 #pragma once
 
+#include "pixel/format_check.h"
 #include "texture/store.h"
 
 namespace zephrel {
@@ -32,14 +33,6 @@ struct SubImageArguments {
 };
 
 constexpr bool is_level(GLint level) { return level >= 0 && level < limits::texture_levels; }
-
-constexpr bool is_color_format(GLenum format) {
-  return is_between(format, GL_RED, GL_LUMINANCE_ALPHA) || format == GL_ABGR_EXT || format == GL_BGR_EXT ||
-         format == GL_BGRA_EXT;
-}
-
-// Whether the type exists and goes with the format.
-GLenum check_pixel_type(GLenum format, GLenum type);
 
 // Everything about an image but its size. `texture` is what bound_texture found.
 GLenum validate_teximage(const TextureObject* texture, const ImageArguments& image, GLenum format, GLenum type);
