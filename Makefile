@@ -8,7 +8,7 @@ SECONDS ?= 1800
 build = { test -f build/$1/build.ninja || cmake --preset $1; } && cmake --build build/$1 -j $(JOBS) $(if $2,-t $2)
 run_tests = ulimit -c 0 && GTEST_FILTER='*$(FILTER)*' ctest --test-dir build/$1 -j $(JOBS) --output-on-failure
 
-.PHONY: native dll host32 check check-sanitize check-dll test demo demo-native demo-dll fuzz setup clean
+.PHONY: native dll host32 check check-sanitize check-dll test demo demo-native demo-dll fuzz lint setup clean
 .NOTPARALLEL:
 
 native:
@@ -51,6 +51,11 @@ fuzz:
 	mkdir -p build/fuzz/corpus
 	cd build/fuzz && ulimit -c 0 && ./zephrel_fuzz corpus -fork=$(JOBS) -max_total_time=$(SECONDS) -max_len=4000 \
 	  -len_control=0 -timeout=30 -rss_limit_mb=2560 -ignore_timeouts=0 -ignore_ooms=0
+
+lint:
+	tools/setup.sh git clang-format clang-tidy
+	cmake --preset native
+	tools/lint.sh $(JOBS)
 
 setup:
 	tools/setup.sh

@@ -1,4 +1,6 @@
 // The buffers that only the processor reaches: system memory, DIB sections and the application's bitmap.
+#include <numeric>
+
 #include "chip/drawing_lock.h"
 #include "icd/buffers.h"
 #include "icd/heap.h"
@@ -72,7 +74,7 @@ HBITMAP create_section(const Drawable* drawable, int width, int height, int bits
   if (bits == 1) {
     info.colors[1] = RGB(255, 255, 255);
   } else if (bits == 8) {
-    for (WORD i = 0; i < std::size(info.palette_indexes); ++i) info.palette_indexes[i] = i;
+    std::iota(std::begin(info.palette_indexes), std::end(info.palette_indexes), WORD{0});
   } else if (bits == 16) {
     info.header.biCompression = BI_BITFIELDS;
     info.masks[0] = 0xF800, info.masks[1] = 0x07E0, info.masks[2] = 0x001F;

@@ -11,7 +11,7 @@ struct RasterVertex {
   Vec4 window;
   float clip_w;
   Vec4 texcoord;
-  float fog;  // 1 is unfogged
+  float fog;        // 1 is unfogged
   Color color;      // 0 to color_max
   Color secondary;  // black unless the specular colour is separate
 };

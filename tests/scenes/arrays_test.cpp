@@ -290,10 +290,14 @@ TEST_F(Arrays, ALockedDrawFollowsEveryChangeOfState) {
       [] { glTexCoord4f(0, 0.6f, 0, 2); },
       [] { glDisable(GL_TEXTURE_2D); },
       [] { glEnable(GL_FOG); },
-      [] { GL_EXTENSION(glFogCoordfEXT)
-           (0.1f), glDisableClientState(GL_FOG_COORDINATE_ARRAY_EXT); },
-      [] { GL_EXTENSION(glFogCoordfEXT)
-           (0.5f); },
+      [] {
+        GL_EXTENSION(glFogCoordfEXT)
+        (0.1f), glDisableClientState(GL_FOG_COORDINATE_ARRAY_EXT);
+      },
+      [] {
+        GL_EXTENSION(glFogCoordfEXT)
+        (0.5f);
+      },
       [] { glEnable(GL_LIGHTING); },
       [] { glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, purple); },
       [] { glLightfv(GL_LIGHT0, GL_POSITION, nearby); },
@@ -381,10 +385,16 @@ TEST_F(Arrays, RefusedCommandsChangeNothing) {
       {GL_INVALID_VALUE, [] { glVertexPointer(1, GL_FLOAT, 0, data); }},
       {GL_INVALID_VALUE, [] { glTexCoordPointer(5, GL_FLOAT, 0, data); }},
       {GL_INVALID_VALUE, [] { glEdgeFlagPointer(-1, data); }},
-      {GL_INVALID_VALUE, [] { GL_EXTENSION(glVertexPointerEXT)
-                              (2, GL_FLOAT, 0, -1, data); }},
-      {GL_INVALID_ENUM, [] { GL_EXTENSION(glVertexPointerEXT)
-                             (2, GL_BYTE, 0, 7, data); }},
+      {GL_INVALID_VALUE,
+       [] {
+         GL_EXTENSION(glVertexPointerEXT)
+         (2, GL_FLOAT, 0, -1, data);
+       }},
+      {GL_INVALID_ENUM,
+       [] {
+         GL_EXTENSION(glVertexPointerEXT)
+         (2, GL_BYTE, 0, 7, data);
+       }},
       {GL_INVALID_ENUM, [] { glInterleavedArrays(GL_V2F - 1, 0, data); }},
       {GL_INVALID_VALUE, [] { glInterleavedArrays(GL_V2F, -1, data); }},
       {GL_INVALID_VALUE, [] { glDrawArrays(GL_POINTS, -1, 1); }},
@@ -393,8 +403,11 @@ TEST_F(Arrays, RefusedCommandsChangeNothing) {
       {GL_INVALID_VALUE, [] { glDrawElements(GL_TRIANGLES, -1, GL_UNSIGNED_INT, data); }},
       {GL_NO_ERROR, [] { glDrawElements(GL_TRIANGLES, 2, GL_FLOAT, data); }},
       {GL_INVALID_OPERATION, [] { glBegin(GL_POINTS), glDrawArrays(GL_POINTS, 0, 1), glEnd(); }},
-      {GL_INVALID_VALUE, [] { GL_EXTENSION(glLockArraysEXT)
-                              (0, 0); }},
+      {GL_INVALID_VALUE,
+       [] {
+         GL_EXTENSION(glLockArraysEXT)
+         (0, 0);
+       }},
       {GL_INVALID_OPERATION, unlock},
       {GL_INVALID_OPERATION, [] { lock(), lock(), unlock(); }},
       // Arrays that are enabled but were never described give nothing.

@@ -95,19 +95,27 @@ TEST_F(Lists, ArgumentErrorsComeAtEachRun) {
       {GL_INVALID_ENUM, [] { glLightf(GL_LIGHT0, GL_AMBIENT, 1); }},
       {GL_INVALID_ENUM, [] { glFogf(GL_FOG_COLOR, 1); }},
       {GL_INVALID_ENUM, [] { glTexImage1D(GL_TEXTURE_1D, 0, 3, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, values); }},
-      {GL_INVALID_ENUM, [] { GL_EXTENSION(glColorTableEXT)
-                             (GL_TEXTURE_2D, GL_RGB, 3, GL_RGB, GL_FLOAT, values); }},
+      {GL_INVALID_ENUM,
+       [] {
+         GL_EXTENSION(glColorTableEXT)
+         (GL_TEXTURE_2D, GL_RGB, 3, GL_RGB, GL_FLOAT, values);
+       }},
       {GL_INVALID_VALUE, [] { glMaterialf(GL_FRONT, GL_SHININESS, 200); }},
       {GL_INVALID_VALUE, [] { glPixelMapfv(GL_PIXEL_MAP_R_TO_R, 1 << 30, values); }},
       {GL_INVALID_VALUE, [] { glPrioritizeTextures(-1, nullptr, values); }},
       {GL_INVALID_VALUE, [] { glMap2f(GL_MAP2_INDEX, 0, 1, 1, 2, 0, 1, 1, INT_MAX, values); }},
       {GL_INVALID_VALUE, [] { glBitmap(-1, 0, 0, 0, 0, 0, nullptr); }},
       {GL_INVALID_OPERATION, [] { glDrawPixels(1, 1, GL_RGBA, GL_UNSIGNED_BYTE_3_3_2_EXT, values); }},
-      {GL_INVALID_OPERATION, [] { GL_EXTENSION(glCompressedTexImage1DARB)
-                                  (GL_TEXTURE_1D, 0, 0, 4, 0, 8, values); }},
+      {GL_INVALID_OPERATION,
+       [] {
+         GL_EXTENSION(glCompressedTexImage1DARB)
+         (GL_TEXTURE_1D, 0, 0, 4, 0, 8, values);
+       }},
       {GL_TABLE_TOO_LARGE_EXT,
-       [] { GL_EXTENSION(glColorTableEXT)
-            (GL_TEXTURE_2D, GL_RGBA, 16384, GL_RGBA, GL_FLOAT, values); }},
+       [] {
+         GL_EXTENSION(glColorTableEXT)
+         (GL_TEXTURE_2D, GL_RGBA, 16384, GL_RGBA, GL_FLOAT, values);
+       }},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(&row - cases);
