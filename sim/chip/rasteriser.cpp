@@ -8,6 +8,8 @@ namespace zsim::chip {
 namespace {
 
 constexpr double subpixels = 256;
+// A pixel is sampled this far below its whole coordinates, so one on a level edge belongs to the triangle below.
+constexpr double sample_drop = 0x1p-11;
 
 double snap(float coordinate) { return std::rint(coordinate * subpixels) / subpixels; }
 
@@ -26,7 +28,7 @@ int first_beyond(double edge, int first, int last) {
 }  // namespace
 
 TriangleSetup::TriangleSetup(const Triangle& triangle) {
-  for (int i = 0; i < 3; ++i) corners_[i] = {snap(triangle[i].x), snap(triangle[i].y)};
+  for (int i = 0; i < 3; ++i) corners_[i] = {snap(triangle[i].x), snap(triangle[i].y) - sample_drop};
   const auto& [a, b, c] = corners_;
   area_ = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
 }

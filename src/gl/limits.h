@@ -36,6 +36,5 @@ inline constexpr float color_max = 255.0f;
 
 // The smallest step that still changes the largest window coordinate, 6144.0, in single precision.
 inline constexpr float subpixel_step = 1.0f / 2048;
-inline constexpr float almost_half = 0.5f - subpixel_step;
 
 }  // namespace zephrel

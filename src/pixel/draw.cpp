@@ -1,4 +1,5 @@
 // Pixel rectangles on their way into the frame buffer, from memory or from another part of it.
+#include "base/math.h"
 #include "chip/drawing_lock.h"
 #include "pixel/rectangles.h"
 #include "pixel/row_order.h"
@@ -13,6 +14,12 @@ Rect writable_rect(GLContext* gc, GLenum format) {
   return flip_rows(gc, stencil ? intersect(gc->window.clip_rect, gc->buffers.stencil.accessible) : confine_drawing(gc));
 }
 
+// An image that begins on the centres of a row of pixels begins above it, as a polygon does. One that shrinks is not
+// raised, so that of two source rows which meet at a centre it shows the upper.
+float image_bottom(const GLContext* gc) {
+  return raster_origin(gc).y + (math::abs(gc->pixel.transfer.zoom_y) >= 1 ? subpixel_step : 0);
+}
+
 // The clipped and zoomed place of an image at the raster position.
 struct Destination {
   GLContext* gc;
@@ -23,7 +30,7 @@ struct Destination {
   Destination(GLContext* gc, const Rect& bounds, const Interval& source_columns, const Interval& source_rows)
       : gc(gc),
         columns(raster_origin(gc).x, gc->pixel.transfer.zoom_x, source_columns, {bounds.x0, bounds.x1}),
-        rows(raster_origin(gc).y, gc->pixel.transfer.zoom_y, source_rows, {bounds.y0, bounds.y1}),
+        rows(image_bottom(gc), gc->pixel.transfer.zoom_y, source_rows, {bounds.y0, bounds.y1}),
         writing{columns.position(0), columns.sign(), std::min(columns.count(), max_row_pixels),
                 fragment_depth(&gc->buffers.depth, gc->raster_pos.vertex.window.z), RasterShading{gc}} {
     if (columns.zoomed()) columns.build_columns(gc->pixel.scratch->zoom_columns.data(), writing.count);

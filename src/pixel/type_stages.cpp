@@ -32,10 +32,12 @@ uint32_t round_nearest32(double value) {
 template <class T>
 T from_unit(float value) {
   using Unsigned = std::make_unsigned_t<T>;
-  constexpr float scale = sizeof(T) == 4 ? uint_scale : std::numeric_limits<Unsigned>::max();
+  // For the wider types a float would lose digits of the product.
+  using Real = std::conditional_t<sizeof(T) == 1, float, double>;
+  constexpr Real scale = sizeof(T) == 4 ? uint_scale : std::numeric_limits<Unsigned>::max();
   // Nothing negative gets here, so truncation is the floor.
-  if constexpr (std::is_signed_v<T>) return static_cast<T>(truncate_to_int(value * (scale * 0.5f)));
-  return static_cast<T>(sizeof(T) == 4 ? round_nearest32(value * scale) : round_nearest(value * scale));
+  if constexpr (std::is_signed_v<T>) return static_cast<T>(truncate_to_int(value * (scale / 2)));
+  return static_cast<T>(sizeof(T) == 1 ? round_nearest(value * scale) : round_nearest32(value * scale));
 }
 
 // Indices travel as integers: a float would lose the low bits of a large one, and those are the bits that count.

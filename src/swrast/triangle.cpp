@@ -12,10 +12,12 @@ namespace zephrel {
 
 namespace {
 
-// The chip's own grid, so that the two agree on a pixel whose centre an edge only just misses.
-double snap_to_chip_grid(float coordinate) {
+// The chip's own grid, so that the two agree on a pixel whose centre an edge only just misses. The grid is too coarse
+// for the sub-pixel step by which a top-down drawable's vertices are raised, and that decides the ties: it is put back.
+Corner snap_to_chip_grid(const GLContext* gc, const Vec4& window) {
   constexpr double steps = 256;
-  return floor_to_int(coordinate * steps + 0.5) / steps;
+  const auto snap = [](float coordinate) { return floor_to_int(coordinate * steps + 0.5) / steps; };
+  return {snap(window.x), snap(window.y) - (gc->window.y_inverted ? subpixel_step : 0)};
 }
 
 // The first row or column whose centre lies beyond the coordinate.
@@ -106,16 +108,15 @@ void render_triangle(GLContext* gc, RasterVertex* a, RasterVertex* b, RasterVert
 
 }  // namespace
 
-bool triangle_plane_equation(GLContext* gc, const std::array<const RasterVertex*, 3>& vertices, double (*snap)(float),
+bool triangle_plane_equation(GLContext* gc, const std::array<const RasterVertex*, 3>& vertices, SnapFn snap,
                              Triangle* triangle) {
   auto [top, middle, bottom] = vertices;
   if (middle->window.y < top->window.y) std::swap(top, middle);
   if (bottom->window.y < middle->window.y) std::swap(middle, bottom);
   if (middle->window.y < top->window.y) std::swap(top, middle);
 
-  const auto corner = [snap](const RasterVertex* v) { return Corner{snap(v->window.x), snap(v->window.y)}; };
   Triangle& t = *triangle;
-  t.top = corner(top), t.middle = corner(middle), t.bottom = corner(bottom);
+  t.top = snap(gc, top->window), t.middle = snap(gc, middle->window), t.bottom = snap(gc, bottom->window);
   const Corner short_edge{t.middle.x - t.top.x, t.middle.y - t.top.y};
   const Corner long_edge{t.bottom.x - t.top.x, t.bottom.y - t.top.y};
   const double area = short_edge.x * long_edge.y - long_edge.x * short_edge.y;

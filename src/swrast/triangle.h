@@ -18,8 +18,10 @@ struct Triangle {
   Attributes at(double x, double y) const { return at_top + d_dx * (x - top.x) + d_dy * (y - top.y); }
 };
 
+using SnapFn = Corner (*)(const GLContext* gc, const Vec4& window);
+
 // Moves the vertices onto a grid with `snap`. False when no area is left.
-bool triangle_plane_equation(GLContext* gc, const std::array<const RasterVertex*, 3>& vertices, double (*snap)(float),
+bool triangle_plane_equation(GLContext* gc, const std::array<const RasterVertex*, 3>& vertices, SnapFn snap,
                              Triangle* triangle);
 
 void fill_triangle_smooth(GLContext* gc, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);

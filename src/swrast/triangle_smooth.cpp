@@ -9,9 +9,9 @@ namespace {
 
 constexpr int samples = 4;  // to a pixel, each way
 
-double snap_to_subpixels(float coordinate) {
+Corner snap_to_subpixels(const GLContext*, const Vec4& window) {
   constexpr double steps = 1 << limits::subpixel_bits;
-  return floor_to_int(coordinate * steps) / steps;
+  return {floor_to_int(window.x * steps) / steps, floor_to_int(window.y * steps) / steps};
 }
 
 constexpr double sample_position(int sample) { return (sample + 0.5) / samples; }

@@ -15,12 +15,18 @@ int source_at(int pixel, double raster, double zoom, int count) {
   return source >= 0 && source < count ? int(source) : -1;
 }
 
+// On a tie a row goes the other way, unless the image shrinks.
+int source_row_at(int pixel, double raster, double zoom, int count) {
+  return source_at(pixel, raster + (std::abs(zoom) >= 1 ? 1e-6 : 0), zoom, count);
+}
+
 TEST_F(Pixels, ZoomedImageCoversThePixelCentres) {
   const struct {
     float x, y, zoom_x, zoom_y;
     int width = 9, height = 7;
   } cases[] = {
       {3, 4, 1, 1},
+      {3.5f, 4.5f, 1, 1},
       {3, 4, 2, 3},
       {3, 4, 0.5f, 0.5f},
       {15, 14, -1, -1},
@@ -47,7 +53,7 @@ TEST_F(Pixels, ZoomedImageCoversThePixelCentres) {
       glPixelZoom(c.zoom_x, c.zoom_y);
       draw_pattern(c.width, c.height);
       EXPECT_TRUE(shows(picture(), [&](int x, int y) {
-        const int column = source_at(x, c.x, c.zoom_x, c.width), row = source_at(y, c.y, c.zoom_y, c.height);
+        const int column = source_at(x, c.x, c.zoom_x, c.width), row = source_row_at(y, c.y, c.zoom_y, c.height);
         return scissor.holds(x, y) && column >= 0 && row >= 0 ? pattern(column, row) : black;
       }));
     }
@@ -141,7 +147,7 @@ TEST_F(Pixels, OverlappingCopyEqualsReadingAndDrawing) {
         move_raster_to(x0, y0);
         glCopyPixels(source.x, source.y, source.width, source.height, GL_COLOR);
         EXPECT_TRUE(shows(picture(), [&](int x, int y) {
-          const int column = source_at(x, x0, zoom, source.width), row = source_at(y, y0, zoom, source.height);
+          const int column = source_at(x, x0, zoom, source.width), row = source_row_at(y, y0, zoom, source.height);
           return column >= 2 && row >= 0 ? pattern(source.x + column, source.y + row) : pattern(x, y);
         }));
       }

@@ -194,6 +194,22 @@ TEST_F(SoftwareAndChip, DrawTheSamePicture) {
   }
 }
 
+// A centre on an edge belongs to what lies below it, and on an upright edge to what lies to its left.
+TEST_F(SoftwareAndChip, BreakTiesAlike) {
+  start_software();
+  for (bool software : {false, true}) {
+    draw_in_software(software);
+    clear_to(black);
+    glRectf(2.5f, 3.5f, 6.5f, 9.5f);
+    draw_primitive(GL_TRIANGLES, {{10, 10}, {18, 18}, {10, 18}});
+    draw_primitive(GL_POINTS, {{30, 5}});
+    const auto covered = [](int x, int y) {
+      return Box{3, 4, 4, 6}.holds(x, y) || (Box{10, 10, 8, 8}.holds(x, y) && y > x) || (x == 30 && y == 5);
+    };
+    EXPECT_TRUE(shows(picture(), [&](int x, int y) { return covered(x, y) ? white : black; })) << software;
+  }
+}
+
 constexpr GLubyte all_set[] = {0xFF, 0xFF, 0xFF, 0xFF};
 
 void draw_clear_depth_as_image(int y) {

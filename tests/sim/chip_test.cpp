@@ -74,9 +74,9 @@ class ChipTest : public testing::Test, public zsim::ChipBus {
   // Covers the pixel at the origin, with s and t moving by `step` to the next one.
   uint32_t dot(Vertex v, float step = 0) {
     Vertex right = v, below = v;
-    right.x = below.y = 1;
-    right.s += 2 * step;
-    below.t += 2 * step;
+    right.x = below.y = 3;
+    right.s += 4 * step;
+    below.t += 4 * step;
     v.x = v.y = right.y = below.x = -1;
     draw(triangles, {v, right, below});
     return pixel(0, 0);
@@ -99,13 +99,13 @@ class ChipTest : public testing::Test, public zsim::ChipBus {
   zsim::Chip chip{*this};
 };
 
-TEST_F(ChipTest, AFanCoversEachSampleOnceWithRightAndBottomEdgesInside) {
+TEST_F(ChipTest, AFanCoversEachSampleOnceWithRightAndTopEdgesInside) {
   set(0x31, {plain | add});
   for (float hub : {6.0f, 5.37f}) {
     clear();
     draw(fan, {{hub, hub, 1}, {2, 2, 1}, {10, 2, 1}, {10, 7.3f, 1}, {10, 10, 1}, {2, 10, 1}, {2, 2, 1}});
     for (int y = 0; y < size; ++y) {
-      for (int x = 0; x < size; ++x) ASSERT_EQ(pixel(x, y), x > 2 && x <= 10 && y > 2 && y <= 10) << x << "," << y;
+      for (int x = 0; x < size; ++x) ASSERT_EQ(pixel(x, y), x > 2 && x <= 10 && y >= 2 && y < 10) << x << "," << y;
     }
   }
 }
