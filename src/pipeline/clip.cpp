@@ -105,23 +105,44 @@ struct PlanePasses {
   bool (*line)(GLContext* gc, Line& line, VertexIndex& next_free);
 };
 
-#define DEFINE_PASSES(name, plane)                       \
-  constexpr auto clip_poly_##name = clip_poly<plane>;    \
-  constexpr auto clip_line_##name = clip_line_to<plane>; \
-  constexpr PlanePasses name{plane, clip_poly_##name, clip_line_##name};
-DEFINE_PASSES(x_max, clip_x_max)
-DEFINE_PASSES(x_min, clip_x_min)
-DEFINE_PASSES(y_max, clip_y_max)
-DEFINE_PASSES(y_min, clip_y_min)
-DEFINE_PASSES(z_min, clip_z_min)
-DEFINE_PASSES(z_max, clip_z_max)
-DEFINE_PASSES(user0, clip_user(0))
-DEFINE_PASSES(user1, clip_user(1))
-DEFINE_PASSES(user2, clip_user(2))
-DEFINE_PASSES(user3, clip_user(3))
-DEFINE_PASSES(user4, clip_user(4))
-DEFINE_PASSES(user5, clip_user(5))
-#undef DEFINE_PASSES
+constexpr auto clip_poly_x_max = clip_poly<clip_x_max>;
+constexpr auto clip_poly_x_min = clip_poly<clip_x_min>;
+constexpr auto clip_poly_y_max = clip_poly<clip_y_max>;
+constexpr auto clip_poly_y_min = clip_poly<clip_y_min>;
+constexpr auto clip_poly_z_min = clip_poly<clip_z_min>;
+constexpr auto clip_poly_z_max = clip_poly<clip_z_max>;
+constexpr auto clip_poly_user0 = clip_poly<clip_user(0)>;
+constexpr auto clip_poly_user1 = clip_poly<clip_user(1)>;
+constexpr auto clip_poly_user2 = clip_poly<clip_user(2)>;
+constexpr auto clip_poly_user3 = clip_poly<clip_user(3)>;
+constexpr auto clip_poly_user4 = clip_poly<clip_user(4)>;
+constexpr auto clip_poly_user5 = clip_poly<clip_user(5)>;
+
+constexpr auto clip_line_x_max = clip_line_to<clip_x_max>;
+constexpr auto clip_line_x_min = clip_line_to<clip_x_min>;
+constexpr auto clip_line_y_max = clip_line_to<clip_y_max>;
+constexpr auto clip_line_y_min = clip_line_to<clip_y_min>;
+constexpr auto clip_line_z_min = clip_line_to<clip_z_min>;
+constexpr auto clip_line_z_max = clip_line_to<clip_z_max>;
+constexpr auto clip_line_user0 = clip_line_to<clip_user(0)>;
+constexpr auto clip_line_user1 = clip_line_to<clip_user(1)>;
+constexpr auto clip_line_user2 = clip_line_to<clip_user(2)>;
+constexpr auto clip_line_user3 = clip_line_to<clip_user(3)>;
+constexpr auto clip_line_user4 = clip_line_to<clip_user(4)>;
+constexpr auto clip_line_user5 = clip_line_to<clip_user(5)>;
+
+constexpr PlanePasses x_max{clip_x_max, clip_poly_x_max, clip_line_x_max};
+constexpr PlanePasses x_min{clip_x_min, clip_poly_x_min, clip_line_x_min};
+constexpr PlanePasses y_max{clip_y_max, clip_poly_y_max, clip_line_y_max};
+constexpr PlanePasses y_min{clip_y_min, clip_poly_y_min, clip_line_y_min};
+constexpr PlanePasses z_min{clip_z_min, clip_poly_z_min, clip_line_z_min};
+constexpr PlanePasses z_max{clip_z_max, clip_poly_z_max, clip_line_z_max};
+constexpr PlanePasses user0{clip_user(0), clip_poly_user0, clip_line_user0};
+constexpr PlanePasses user1{clip_user(1), clip_poly_user1, clip_line_user1};
+constexpr PlanePasses user2{clip_user(2), clip_poly_user2, clip_line_user2};
+constexpr PlanePasses user3{clip_user(3), clip_poly_user3, clip_line_user3};
+constexpr PlanePasses user4{clip_user(4), clip_poly_user4, clip_line_user4};
+constexpr PlanePasses user5{clip_user(5), clip_poly_user5, clip_line_user5};
 
 constexpr std::array polygon_order = {user0, user1, user2, user3, user4, user5,
                                       y_min, x_max, z_max, x_min, y_max, z_min};

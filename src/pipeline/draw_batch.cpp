@@ -41,16 +41,15 @@ void copy_arrays_for_clipping(VertexBuffer& vb) {
 
 // Which edges of a triangle lie inside the quad or polygon that it is part of.
 struct InnerEdges {
-  bool first;  // from a to b
-  bool last;   // from c to a
+  bool ab = false, bc = false, ca = false;
 };
 
-void clip_fan_triangle(GLContext* gc, VertexIndex a, VertexIndex b, VertexIndex c, VertexIndex provoking,
-                       InnerEdges inner) {
+void clip_part(GLContext* gc, VertexIndex a, VertexIndex b, VertexIndex c, VertexIndex provoking, InnerEdges inner) {
   if (!gc->vb.work_bits.has(FlushWork::edge_flags)) return clip_triangle(gc, a, b, c, provoking);
   GLboolean* edges = gc->vb.edge_flags;
-  const ScopedValue first{edges[a], edges[a] && !inner.first};
-  const ScopedValue last{edges[c], edges[c] && !inner.last};
+  const ScopedValue ab{edges[a], edges[a] && !inner.ab};
+  const ScopedValue bc{edges[b], edges[b] && !inner.bc};
+  const ScopedValue ca{edges[c], edges[c] && !inner.ca};
   clip_triangle(gc, a, b, c, provoking);
 }
 
@@ -62,14 +61,19 @@ void clip_polygons(GLContext* gc, GLenum mode, Vertices vertices, int count) {
   const ScopedValue outline_goes_on{vb.part.resumed, mode == GL_POLYGON && vb.render_flags.has(Render::unfilled)};
   if (mode == GL_POLYGON) {
     auto at = [vertices](int i) { return VertexIndex(vertex_at(vertices, i)); };
-    for (int i = 2; i < count; ++i) clip_fan_triangle(gc, at(0), at(i - 1), at(i), at(0), {i > 2, i < count - 1});
+    for (int i = 2; i < count; ++i) clip_part(gc, at(0), at(i - 1), at(i), at(0), {.ab = i > 2, .ca = i < count - 1});
     return;
   }
   for_each_face(
       mode, vertices, count, [gc](auto a, auto b, auto c) { clip_triangle(gc, a, b, c, c); },
-      [gc](auto a, auto b, auto c, auto d) {
-        clip_fan_triangle(gc, a, b, c, d, {.first = false, .last = true});
-        clip_fan_triangle(gc, a, c, d, d, {.first = true, .last = false});
+      [gc, mode](auto a, auto b, auto c, auto d) {
+        // A strip's quad, whose first vertex is b, falls into the triangles that the chip makes of it unclipped.
+        if (mode == GL_QUAD_STRIP) {
+          clip_part(gc, b, c, a, d, {.bc = true});
+        } else {
+          clip_part(gc, a, b, c, d, {.ca = true});
+        }
+        clip_part(gc, a, c, d, d, {.ab = true});
       });
 }
 
@@ -107,7 +111,7 @@ void cull_indexed_triangles(GLContext* gc, IndexList indices, int count) {
   for_each_strip(
       gc, indices, count,
       [=](VertexIndex a, VertexIndex b, VertexIndex c) {
-        return !culling || !is_culled(gc, face_of(gc, {&window[a], &window[b], &window[c]}));
+        return !culling || !is_culled(gc, face_of(gc, Corners{&window[a], &window[b], &window[c]}.area()));
       },
       [gc](IndexList strip, int length) { gc->vb.draw(gc, GL_TRIANGLE_STRIP, strip, length); });
 }

@@ -115,7 +115,8 @@ bool vertex_buffer_wrap(GLContext* gc) {
   if (polygon) vb.immediate.edges[0] = GL_FALSE;
 
   vb.count = vb.lit_count = carry_open_end(vb);
-  vb.part = {.resumed = vb.count > 0, .unfinished = false};
+  vb.part.resumed = vb.count > 0;
+  vb.part.unfinished = false;
   return true;
 }
 

@@ -64,6 +64,14 @@ void draw_in_mode(GLContext* gc, GLenum mode, const RasterProcs& raster, Triangl
   }
 }
 
+// A long or clipped polygon comes in pieces. One whose corners lie along a side faces as those before it did.
+float telling_area(VertexBuffer& vb, const Corners& corners) {
+  const float area = corners.area();
+  if (vb.prim_mode != GL_POLYGON) return area;
+  if (math::abs(area) >= std::min(math::abs(vb.part.polygon_area), sure_area)) vb.part.polygon_area = area;
+  return vb.part.polygon_area;
+}
+
 // The provoking vertex comes first.
 template <class Vertices>
 void render_faced_polygon(GLContext* gc, TriangleOrder order, Vertices vertices, int count) {
@@ -73,7 +81,7 @@ void render_faced_polygon(GLContext* gc, TriangleOrder order, Vertices vertices,
   // Otherwise both faces look alike, and whoever fills the triangles culls them.
   Face face = front_face;
   if (vb.render_flags.any(Render::unfilled | Render::two_sided)) {
-    face = face_of(gc, corners);
+    face = face_of(gc, telling_area(vb, corners));
     if (is_culled(gc, face)) return;
   }
 

@@ -16,7 +16,8 @@ void select_vertices(GLContext* gc, Vertices vertices, int count) {
 
 template <class Vertices>
 void select_polygon(GLContext* gc, Vertices vertices, int count) {
-  if (!is_culled(gc, face_of(gc, telling_corners(gc->vb, vertices, count)))) select_vertices(gc, vertices, count);
+  if (!is_culled(gc, face_of(gc, telling_corners(gc->vb, vertices, count).area())))
+    select_vertices(gc, vertices, count);
 }
 
 template <class Vertices>

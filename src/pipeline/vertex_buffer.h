@@ -137,8 +137,9 @@ enum class VertexSource : uint32_t { none, immediate, locked_range };
 
 // Where a batch lies in a primitive that is too long for one.
 struct BatchPart {
-  bool resumed;     // it begins with vertices carried over
-  bool unfinished;  // another follows
+  bool resumed;        // it begins with vertices carried over
+  bool unfinished;     // another follows
+  float polygon_area;  // of the last piece of a GL_POLYGON that showed which way it faces
 };
 
 struct VertexBuffer {

@@ -100,6 +100,20 @@ TEST_F(Clipping, AnUnfilledQuadShowsNoDiagonal) {
   }
 }
 
+TEST_F(Clipping, AClippedBatchFallsIntoTrianglesInTheOrderOfItsVertices) {
+  start();
+  const Corners corners = {{8, 8}, {9, 40}, {30, 8}, {31, 40}, {-9, 8}};  // the last is outside, and completes nothing
+  for (const auto& [mode, order] :
+       {std::pair<GLenum, std::array<int, 6>>{GL_QUADS, {0, 1, 2, 0, 2, 3}}, {GL_QUAD_STRIP, {0, 1, 2, 2, 1, 3}}}) {
+    const auto triangles = fed_primitives([&] { draw(mode, corners); });
+    ASSERT_EQ(triangles.size(), 2u);
+    // Feedback names a triangle's last vertex first.
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_NEAR(triangles[i / 3].vertices[(i + 1) % 3].position[0], corners[order[i]].x, 0.01) << mode << ", " << i;
+    }
+  }
+}
+
 TEST_F(Clipping, ClippedPointsAndLinesSpareAWindowOnTop) {
   const SceneOptions options;
   start(options);

@@ -109,6 +109,18 @@ TEST_F(LongPrimitives, AnUnfilledPolygonShowsNoSeams) {
   EXPECT_EQ(fed_primitives([&] { draw(GL_POLYGON, corners); }).size(), size_t{length});
 }
 
+TEST_F(LongPrimitives, APolygonKeepsItsFaceAlongASideThatFillsTheLastBatch) {
+  start();
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  glEnable(GL_CULL_FACE);
+  for (GLenum front : {GL_CCW, GL_CW}) {
+    glFrontFace(front);
+    Corners corners = {{8, 32}, {32, front == GL_CW ? 56.0f : 8.0f}};
+    for (int i = 0; i < 300; ++i) corners.push_back({56 - i / 8.0f, 32});
+    EXPECT_EQ(fed_primitives([&] { draw(GL_POLYGON, corners); }).size(), corners.size()) << front;
+  }
+}
+
 TEST_F(LongPrimitives, AStippleRunsOnAcrossBatchesAndClippedSegments) {
   start({.width = 320, .height = 8});
   glEnable(GL_LINE_STIPPLE);
