@@ -48,6 +48,14 @@ void tex_image(GLenum target, const ImageArguments& arguments, GLenum format, GL
   if (stored && pixels && target == GL_TEXTURE_2D) make_resident_early(gc, texture);
 }
 
+GLenum check_subimage_2d(const TextureObject& texture, const LevelSnapshot& level, const SubImageArguments& sub,
+                         GLenum format) {
+  if (const GLenum error = check_subimage_rect(texture, level, sub, format)) return error;
+  if (sub.is_block_aligned()) return GL_NO_ERROR;
+  const GLenum base_level_format = stored_internal_format(snapshot_level(texture, 0).spec.internal_format);
+  return is_dxt_format(base_level_format) ? GL_INVALID_OPERATION : GL_NO_ERROR;
+}
+
 void tex_sub_image(GLenum target, const SubImageArguments& sub, GLenum format, GLenum type, const void* pixels) {
   GLContext* gc = context_outside_begin();
   if (!gc) return;
@@ -55,11 +63,8 @@ void tex_sub_image(GLenum target, const SubImageArguments& sub, GLenum format, G
   TextureObject* texture = bound_texture(gc, target);
   if (refuse(check_subimage_target(texture, sub, format, type))) return;
   const LevelSnapshot level = snapshot_level(*texture, sub.level);
-  if (refuse(check_subimage_rect(*texture, level, sub, format))) return;
-  if (sub.dimensions == 2 && !sub.is_block_aligned() &&
-      is_dxt_format(stored_internal_format(snapshot_level(*texture, 0).spec.internal_format))) {
-    return gl_record_error(GL_INVALID_OPERATION);
-  }
+  const auto check_rect = sub.dimensions == 2 ? check_subimage_2d : check_subimage_rect;
+  if (refuse(check_rect(*texture, level, sub, format))) return;
   tex_store_sub_image(gc, texture, level, sub.rect(level.spec.border),
                       {format, type, pixels, sub.width, sub.height, gc->pixel.unpack});
 }

@@ -1,7 +1,14 @@
 // Stores into a level's memory, and reads blocks back from it.
 #include "texture/level.h"
 
+#include "gl/memory.h"
+
 namespace zephrel {
+
+void tex_free_level(GLContext* gc, TextureLevel& level) {
+  deallocate(gc, level.allocation);
+  level = {};
+}
 
 void tex_store_level(const TextureLevel& level, const TextureFormatRow& row, const TexelRegion& region) {
   const int smallest = row.chip_code == ChipTexelFormat::blocks ? block_side : 1;

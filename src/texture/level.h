@@ -5,6 +5,8 @@
 
 namespace zephrel {
 
+struct GLContext;
+
 inline Texel fetch_nothing(const TextureLevel&, const FetchState&, int, int) { return {}; }
 
 // A level without a border is kept exactly as it lies in video memory. The chip knows no borders, so a level with
@@ -32,6 +34,9 @@ struct TextureLevel {
   int full_height() const { return height + 2 * border; }
   size_t software_stride() const { return size_t(full_width()) * format.storage->bytes; }
 };
+
+// Leaves it empty.
+void tex_free_level(GLContext* gc, TextureLevel& level);
 
 // Writes a region into the system copy, and into every repetition of a level that is smaller than its footprint.
 void tex_store_level(const TextureLevel& level, const TextureFormatRow& row, const TexelRegion& region);

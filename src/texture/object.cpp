@@ -28,7 +28,7 @@ TextureObject* texture_create(GLContext* gc, GLuint name, TextureTarget target) 
 void texture_destroy(GLContext* gc, TextureObject* texture) {
   texture->video_copy_newer = false;
   texture_make_nonresident(gc, texture);
-  for (TextureLevel& level : texture->levels) deallocate(gc, level.allocation);
+  for (TextureLevel& level : texture->levels) tex_free_level(gc, level);
   deallocate(gc, texture->palette.table);
   deallocate(gc, texture->palette.chip);
   deallocate(gc, texture);

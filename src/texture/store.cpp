@@ -10,7 +10,7 @@
 namespace zephrel {
 namespace {
 
-// A level of zeros; false when there is no memory for it.
+// A level of zeros; false, with the error recorded, when there is no memory for it.
 bool tex_alloc_level_storage(GLContext* gc, const LevelSpec& spec, const FormatChoice& format, TextureLevel& level) {
   level = {.width = spec.width,
            .height = spec.height,
@@ -29,13 +29,15 @@ bool tex_alloc_level_storage(GLContext* gc, const LevelSpec& spec, const FormatC
   } else {
     level.allocation = level.software_data = allocate<uint8_t>(gc, level.software_stride() * level.full_height());
   }
-  return level.system_copy || level.software_data;
+  if (level.system_copy || level.software_data) return true;
+  gl_record_error(GL_OUT_OF_MEMORY);
+  return false;
 }
 
 void replace_level(GLContext* gc, TextureObject* texture, int index, const TextureLevel& level) {
   const TextureLock lock{gc};
   texture_make_nonresident(gc, texture);
-  deallocate(gc, texture->levels[index].allocation);
+  tex_free_level(gc, texture->levels[index]);
   texture->levels[index] = level;
   texture->residency_failed = false;
   check_texture_complete(texture);
@@ -125,10 +127,7 @@ bool tex_store_image(GLContext* gc, TextureObject* texture, const LevelSpec& spe
     const FormatChoice format = choose_texture_format(gc->device.flags, spec.internal_format, spec.border);
     StagedImage staged{gc};
     if (image.pixels && !staged.stage_for_level(image, format)) return false;
-    if (!tex_alloc_level_storage(gc, spec, format, level)) {
-      gl_record_error(GL_OUT_OF_MEMORY);
-      return false;
-    }
+    if (!tex_alloc_level_storage(gc, spec, format, level)) return false;
     const TexelRegion region = staged.region(image_rect(*texture, spec));
     if (image.pixels && format.row) tex_store_level(level, staged.row(), region);
     if (image.pixels && !format.row) tex_store_bordered(level, region);

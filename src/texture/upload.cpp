@@ -105,6 +105,8 @@ void tex_upload_level(GLContext* gc, TextureObject* texture, int level_index, co
   if (level_index < texture->resident_levels && !blits_reach(gc, texture->video)) texture_make_nonresident(gc, texture);
   if (level_index >= texture->resident_levels) return tex_store_level(level, row, region);
 
+  // The chip is told of changed texels by being given their address again.
+  gc->device.registers.dirty |= RegisterDirty::texture_address;
   if (blitter_can_tile(level) && blit_region(gc, *texture, level, row, region)) {
     // A window that covers the display is told before it loses video memory, so its system copy may fall behind.
     if (!gc->device.flags.has(DriverFlag::full_screen)) return tex_store_level(level, row, region);

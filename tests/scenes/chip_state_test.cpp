@@ -13,7 +13,7 @@ using Words = std::vector<uint32_t>;
 using Registers = std::map<uint32_t, uint32_t>;
 
 constexpr Box box{8, 4, 16, 32};
-constexpr uint32_t fog_table = 0x20, fog_control = 0x30, draw_control = 0x31, z_control = 0x32;
+constexpr uint32_t texture_address = 0x1A, fog_table = 0x20, fog_control = 0x30, draw_control = 0x31, z_control = 0x32;
 
 class ChipState : public Scene {
  protected:
@@ -101,6 +101,21 @@ TEST_F(ChipState, OnlyWhatHasChangedIsWritten) {
   const unsigned submissions = request_count(request::submit);
   glFlush();
   EXPECT_EQ(request_count(request::submit), submissions);
+}
+
+TEST_F(ChipState, ASubImageIsAHostBlitAndThenTheTextureRegistersAgain) {
+  start();
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA4, 64, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glEnable(GL_TEXTURE_2D);
+  const uint32_t address = registers_written().at(texture_address);
+
+  const GLubyte texels[] = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0x90, 0xA0, 0xB0, 0xC0};
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 5, 2, 3, 1, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+  glFlush();
+  EXPECT_EQ(take_commands(), (Words{0x4BCC0C40, address, 0x12100040, 0x00020005, 0x00010003, 0x85674123, 0xC9AB}));
+  EXPECT_TRUE(registers_written().contains(texture_address));
+  EXPECT_EQ(words_before_drawing(), Words{});
 }
 
 TEST_F(ChipState, EachStateHasItsBits) {

@@ -90,6 +90,30 @@ TEST_F(TextureObjects, BadArgumentsAreRefused) {
   EXPECT_EQ(bound_2d(), 0);
 }
 
+TEST_F(TextureObjects, ABindOrATableWithoutMemoryChangesNothing) {
+  start();
+  use_texture(1);
+  const TexelImage image = load_noise(8, 8, 8);
+  const auto until_it_succeeds = [&](const auto& command) {
+    for (unsigned n = 1;; ++n) {
+      zsim_fail_allocation(n);
+      command();
+      if (zsim_fail_allocation(0) > 0) return;
+      ASSERT_EQ(glGetError(), GL_OUT_OF_MEMORY);
+      ASSERT_TRUE(holds(image));
+      ASSERT_FALSE(glIsTexture(900));
+    }
+  };
+  until_it_succeeds([] { glBindTexture(GL_TEXTURE_2D, 900); });
+  glBindTexture(GL_TEXTURE_2D, 1);
+  const GLuint name = 900;
+  glDeleteTextures(1, &name);
+
+  const GLfloat entry[] = {0, 1, 0};
+  until_it_succeeds([&] { GL_EXTENSION(glColorTableEXT)(GL_TEXTURE_2D, GL_RGB, 1, GL_RGB, GL_FLOAT, entry); });
+  EXPECT_TRUE(holds({8, 8, green}));
+}
+
 TEST_F(TextureObjects, EyePlanesGoThroughTheInverseModelview) {
   start();
   glTranslatef(3, 0, 0);

@@ -1,11 +1,11 @@
 // Video memory: eviction, the order of drawing and overwriting, and textures that several contexts use.
 #include <thread>
 
+#include "support/requests.h"
 #include "support/textured_scene.h"
 
 namespace {
 
-constexpr uint32_t heap_request = 116;
 constexpr int side = 128, texture_bytes = side * side * 4;
 
 class TextureResidency : public TexturedScene {
@@ -24,10 +24,10 @@ class TextureResidency : public TexturedScene {
 
   // Whether drawing with the texture needed no new video memory.
   static bool was_resident(GLuint name) {
-    const unsigned before = zsim::request_count(heap_request);
+    const unsigned before = zsim::request_count(request::heap);
     glBindTexture(GL_TEXTURE_2D, name);
     draw_textured({0, 0, 1, 1});
-    return zsim::request_count(heap_request) == before;
+    return zsim::request_count(request::heap) == before;
   }
 
   // Runs `work` on another thread, in a context that shares this one's textures. This thread's
@@ -181,14 +181,13 @@ TEST_F(TextureResidency, ChangesMadeWhileTheHardwareIsAwayShowAfterwards) {
 }
 
 TEST_F(TextureResidency, ABlitThatTheKernelDriverRefusedIsMadeGood) {
-  constexpr uint32_t submit_request = 105;
   start();
   use_texture(1);
   load_noise(32, 32, 32);
   draw_textured({0, 0, 1, 1});
   const TexelImage image = TexelImage::noise(32, 32, 5);
   load_sub_image(0, 0, image);
-  zsim::refuse_requests(submit_request);
+  zsim::refuse_requests(request::submit);
   glFlush();
   EXPECT_TRUE(holds(image));
 }

@@ -155,6 +155,36 @@ TEST_F(TextureSampling, MipmapFiltersFollowScaleAndBias) {
   }
 }
 
+// Its corners fall between the steps of the pixel grid, so the scale is a hair above or below the level's.
+TEST_F(TextureSampling, ATurnedLevelShowsAtItsSize) {
+  start({.width = 16, .height = 16});
+  load_graded_levels(GL_NEAREST_MIPMAP_NEAREST);
+  glTranslatef(8.3f, 8.1f, 0);
+  for (int level = 1; level <= 5; ++level) {
+    const int size = 64 >> level;
+    const auto draw = [=] { draw_textured({-size / 2, -size / 2, size, size}); };
+    for (int turn = 0; turn < 4; ++turn) {
+      glRotatef(17, 0, 0, 1);
+      for (Road road : {Road::chip, Road::software}) {
+        EXPECT_TRUE(same_color(drawn_by(road, draw).at(8, 8), {40 * level, 255, 0})) << level << ", " << turn;
+      }
+    }
+  }
+}
+
+TEST_F(TextureSampling, ABitmapIsTexturedInSoftware) {
+  boot();
+  dc = zsim::open_bitmap({.width = 16, .height = 16, .color_bits = 32});
+  ASSERT_TRUE(wglMakeCurrent(dc, create_context(dc)));
+  use_pixel_coordinates(16, 16);
+  use_texture(1);
+  for (int bits : {32, 8}) {
+    const TexelImage image = load_noise(bits, 16, 16);
+    draw_textured({0, 0, 16, 16});
+    EXPECT_TRUE(shows(picture(), [&](int x, int y) { return image.at(x, y).rgb(); })) << bits;
+  }
+}
+
 TEST_F(TextureSampling, SoftwareTellsMinificationFromMagnification) {
   start();
   use_texture(1, GL_NEAREST, GL_LINEAR);
