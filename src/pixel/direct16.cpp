@@ -26,11 +26,11 @@ void draw_bytes_to_16(GLContext* gc, const PixelWriting& writing, const void* ro
   const int red_bits = gc->visual.red_bits, green_bits = gc->visual.green_bits, blue_bits = gc->visual.blue_bits;
   const auto& thresholds = dither_matrix[y & 3];
   const uint8_t* pixel = static_cast<const uint8_t*>(row);
-  uint16_t* first = reinterpret_cast<uint16_t*>(surface.address(writing.x, y));
+  uint16_t* first = reinterpret_cast<uint16_t*>(surface.address(writing.dst_x, y));
 
-  for (int i = 0, offset = 0; i < writing.count; ++i, offset += writing.x_sign, pixel += Order.size) {
+  for (int i = 0, offset = 0; i < writing.dst_width; ++i, offset += writing.x_sign, pixel += Order.size) {
     if (Order.size == 4 && !gc->sw.alpha_table[pixel[Order.a]]) continue;
-    const uint32_t threshold = thresholds[(writing.x + offset) & 3] * dither_scale;
+    const uint32_t threshold = thresholds[(writing.dst_x + offset) & 3] * dither_scale;
     const auto reduce = [&](uint32_t byte, int bits) {
       return Dither ? ((byte << bits) - byte + threshold) >> 8 : byte >> (8 - bits);
     };

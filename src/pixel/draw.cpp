@@ -33,7 +33,7 @@ struct Destination {
         rows(image_bottom(gc), gc->pixel.transfer.zoom_y, source_rows, {bounds.y0, bounds.y1}),
         writing{columns.position(0), columns.sign(), std::min(columns.count(), max_row_pixels),
                 fragment_depth(&gc->buffers.depth, gc->raster_pos.vertex.window.z), RasterShading{gc}} {
-    if (columns.zoomed()) columns.build_columns(gc->pixel.scratch->zoom_columns.data(), writing.count);
+    if (columns.zoomed()) columns.build_columns(gc->pixel.scratch->zoom_columns.data(), writing.dst_width);
   }
 
   bool empty() const { return columns.count() == 0 || rows.count() == 0; }
@@ -68,7 +68,7 @@ void draw_pixels_driver(GLContext* gc, int width, int height, GLenum format, GLe
 
   PixelTransferRecord record{};
   record.width = width;
-  record.row_pixels = destination.writing.count;
+  record.row_pixels = destination.writing.dst_width;
   pixel_set_source(&record, format, type, pixels, modes);
   record.source.modes.skip_pixels += clipped;
   pixel_layout_src(&record);
@@ -91,7 +91,7 @@ void copy_pixels_driver(GLContext* gc, int x, int y, int width, int height, GLen
 
   PixelTransferRecord record{};
   record.source.format = format;
-  record.row_pixels = destination.writing.count;
+  record.row_pixels = destination.writing.dst_width;
   record.read_x = x + destination.columns.first_source();
   pixel_span_select(gc, &record, {.operation = PixelOperation::copy, .gather = destination.columns.zoomed()});
   const PixelWriterFn writer = general_writer(format);

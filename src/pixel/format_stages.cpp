@@ -119,25 +119,58 @@ void span_compact(GLContext*, PixelTransferRecord* record, const void* in, void*
   }
 }
 
-template <const Components& In, const Components& Out = In>
-constexpr FormatStages color_format(GLenum format) {
-  return {format, span_expand<In>, span_transfer<In>, span_compact<Out>};
-}
+constexpr PixelStageFn span_scale_rgba = span_expand<rgba>;
+constexpr PixelStageFn span_expand_rgb_scaled = span_expand<rgb>;
+constexpr PixelStageFn span_scale_bgra = span_expand<bgra>;
+constexpr PixelStageFn span_expand_bgr_scaled = span_expand<bgr>;
+constexpr PixelStageFn span_scale_abgr = span_expand<abgr>;
+constexpr PixelStageFn span_expand_red_scaled = span_expand<red>;
+constexpr PixelStageFn span_expand_green_scaled = span_expand<green>;
+constexpr PixelStageFn span_expand_blue_scaled = span_expand<blue>;
+constexpr PixelStageFn span_expand_alpha_scaled = span_expand<alpha>;
+constexpr PixelStageFn span_expand_red_alpha_scaled = span_expand<red_alpha>;
+constexpr PixelStageFn span_expand_luminance_scaled = span_expand<luminance>;
+constexpr PixelStageFn span_expand_luminance_alpha_scaled = span_expand<luminance_alpha>;
+constexpr PixelStageFn span_expand_intensity_scaled = span_expand<intensity>;
+
+constexpr PixelStageFn span_transfer_rgba = span_transfer<rgba>;
+constexpr PixelStageFn span_transfer_rgb = span_transfer<rgb>;
+constexpr PixelStageFn span_transfer_bgra = span_transfer<bgra>;
+constexpr PixelStageFn span_transfer_bgr = span_transfer<bgr>;
+constexpr PixelStageFn span_transfer_abgr = span_transfer<abgr>;
+constexpr PixelStageFn span_transfer_red = span_transfer<red>;
+constexpr PixelStageFn span_transfer_green = span_transfer<green>;
+constexpr PixelStageFn span_transfer_blue = span_transfer<blue>;
+constexpr PixelStageFn span_transfer_alpha = span_transfer<alpha>;
+constexpr PixelStageFn span_transfer_red_alpha = span_transfer<red_alpha>;
+constexpr PixelStageFn span_transfer_luminance = span_transfer<luminance>;
+constexpr PixelStageFn span_transfer_luminance_alpha = span_transfer<luminance_alpha>;
+
+constexpr PixelStageFn span_scale_rgba_read = span_compact<rgba>;
+constexpr PixelStageFn span_compact_rgb = span_compact<rgb>;
+constexpr PixelStageFn span_compact_bgra = span_compact<bgra>;
+constexpr PixelStageFn span_compact_bgr = span_compact<bgr>;
+constexpr PixelStageFn span_compact_abgr = span_compact<abgr>;
+constexpr PixelStageFn span_compact_red = span_compact<red>;
+constexpr PixelStageFn span_compact_green = span_compact<green>;
+constexpr PixelStageFn span_compact_blue = span_compact<blue>;
+constexpr PixelStageFn span_compact_alpha = span_compact<alpha>;
+constexpr PixelStageFn span_compact_red_alpha = span_compact<red_alpha>;
 
 constexpr FormatStages formats[] = {
-    color_format<rgba>(GL_RGBA),
-    color_format<rgb>(GL_RGB),
-    color_format<bgra>(GL_BGRA_EXT),
-    color_format<bgr>(GL_BGR_EXT),
-    color_format<abgr>(GL_ABGR_EXT),
-    color_format<red>(GL_RED),
-    color_format<green>(GL_GREEN),
-    color_format<blue>(GL_BLUE),
-    color_format<alpha>(GL_ALPHA),
-    color_format<red_alpha>(format_red_alpha),
-    color_format<luminance, red>(GL_LUMINANCE),
-    color_format<luminance_alpha, red_alpha>(GL_LUMINANCE_ALPHA),
-    {GL_INTENSITY, span_expand<intensity>, nullptr, span_compact<red>},
+    {GL_RGBA, span_scale_rgba, span_transfer_rgba, span_scale_rgba_read},
+    {GL_RGB, span_expand_rgb_scaled, span_transfer_rgb, span_compact_rgb},
+    {GL_BGRA_EXT, span_scale_bgra, span_transfer_bgra, span_compact_bgra},
+    {GL_BGR_EXT, span_expand_bgr_scaled, span_transfer_bgr, span_compact_bgr},
+    {GL_ABGR_EXT, span_scale_abgr, span_transfer_abgr, span_compact_abgr},
+    {GL_RED, span_expand_red_scaled, span_transfer_red, span_compact_red},
+    {GL_GREEN, span_expand_green_scaled, span_transfer_green, span_compact_green},
+    {GL_BLUE, span_expand_blue_scaled, span_transfer_blue, span_compact_blue},
+    {GL_ALPHA, span_expand_alpha_scaled, span_transfer_alpha, span_compact_alpha},
+    {format_red_alpha, span_expand_red_alpha_scaled, span_transfer_red_alpha, span_compact_red_alpha},
+    {GL_LUMINANCE, span_expand_luminance_scaled, span_transfer_luminance, span_compact_red},
+    {GL_LUMINANCE_ALPHA, span_expand_luminance_alpha_scaled, span_transfer_luminance_alpha, span_compact_red_alpha},
+    {GL_INTENSITY, span_expand_intensity_scaled, nullptr, span_compact_red},
 };
 
 class IndexArithmetic {
@@ -234,8 +267,8 @@ void span_transfer_index(GLContext* gc, PixelTransferRecord* record, const void*
 
 const ByteTables& color_byte_tables(GLContext* gc) {
   PixelLookupTables& lookup = gc->pixel.scratch->lookup;
-  if (!std::exchange(lookup.color_tables_valid, true)) transfer_tables_build(gc, lookup.color_tables);
-  return lookup.color_tables;
+  if (!std::exchange(lookup.transfer_tables_valid, true)) transfer_tables_build(gc, lookup.transfer_tables);
+  return lookup.transfer_tables;
 }
 
 const ByteTables& index_byte_tables(GLContext* gc) {

@@ -114,7 +114,7 @@ uint8_t* row_part(const PixelImageLayout& layout, int x, int y) {
 }  // namespace
 
 void select_fetching(PixelTransferRecord* record, const PixelPathRequest& request) {
-  if (request.gather) add_stage(record, gather_stage(record->source.element_size));
+  if (request.gather) add_stage(record, gather_stage(record->source));
   if (record->source.swapped()) add_stage(record, span_swap_source);
 }
 

@@ -20,14 +20,14 @@ inline constexpr int max_row_pixels = limits::texture_size + 8;
 using ByteTables = std::array<Color, 256>;
 
 struct PixelLookupTables {
-  ByteTables color_tables, index_tables;
-  bool color_tables_valid, index_tables_valid;
+  ByteTables transfer_tables, index_tables;
+  bool transfer_tables_valid, index_tables_valid;
 
   // What they were built from, beside the maps. The units change with the display mode.
   PixelTransferState transfer;
   Color units;
 
-  void invalidate() { color_tables_valid = index_tables_valid = false; }
+  void invalidate() { transfer_tables_valid = index_tables_valid = false; }
 };
 
 // A context's working memory, so that no operation allocates.

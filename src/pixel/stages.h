@@ -11,7 +11,7 @@ namespace zephrel {
 struct TypeStages {
   GLenum type;
   PixelStageFn unpack, pack;
-  PixelStageFn unpack_raw, pack_raw;
+  PixelStageFn unpack_raw = nullptr, pack_raw = nullptr;
 };
 const TypeStages& type_stages(GLenum type);
 
@@ -22,7 +22,9 @@ struct FormatStages {
 };
 const FormatStages& format_stages(GLenum format);
 
-PixelStageFn gather_stage(int element_size);
+// What a zoomed row is made of: the source pixels in zoom_columns.
+PixelStageFn gather_stage(const PixelImageLayout& source);
+
 // The one stage from unsigned bytes to the given destination, where there is such a shortcut.
 PixelStageFn byte_shortcut_stage(GLenum format, const PixelImageLayout& destination);
 // Reads the frame buffer at (read_x, read_y).

@@ -1,14 +1,13 @@
-// The stages that know about types: gathers, byte order, converters, packers and the shortcuts for bytes.
+// The stages that know about types: converters to floats or indices, and packers.
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <limits>
 
-#include "base/field.h"
 #include "base/rounding.h"
 #include "base/unaligned.h"
 #include "gl/context.h"
 #include "pixel/bits.h"
+#include "pixel/packing.h"
 #include "pixel/stages.h"
 
 namespace zephrel {
@@ -62,26 +61,6 @@ constexpr PixelStageFn span_unpack_raw = span_each<Side::source, T, int32_t, to_
 template <class T>
 constexpr PixelStageFn span_pack_raw = span_each<Side::destination, int32_t, T, from_index<T>>;
 
-enum class Rounding { nearest, truncate };
-
-// A pixel in one number: where each component lies, in the format's order.
-struct Packing {
-  int count;
-  std::array<Field, 4> fields;
-  Rounding rounding;
-  uint32_t always_set = 0;
-};
-
-constexpr Packing packing_332{3, {{{5, 3}, {2, 3}, {0, 2}}}, Rounding::nearest};
-constexpr Packing packing_4444{4, {{{12, 4}, {8, 4}, {4, 4}, {0, 4}}}, Rounding::nearest};
-constexpr Packing packing_5551{4, {{{11, 5}, {6, 5}, {1, 5}, {0, 1}}}, Rounding::truncate};
-constexpr Packing packing_8888{4, {{{24, 8}, {16, 8}, {8, 8}, {0, 8}}}, Rounding::nearest};
-constexpr Packing packing_1010102{4, {{{22, 10}, {12, 10}, {2, 10}, {0, 2}}}, Rounding::truncate};
-constexpr Packing texel565{3, {{{11, 5}, {5, 6}, {0, 5}}}, Rounding::nearest};
-constexpr Packing texel_x555{3, {{{10, 5}, {5, 5}, {0, 5}}}, Rounding::truncate, 0x8000};
-constexpr Packing texel1555{4, {{{10, 5}, {5, 5}, {0, 5}, {15, 1}}}, Rounding::truncate};
-constexpr Packing texel4444{4, {{{8, 4}, {4, 4}, {0, 4}, {12, 4}}}, Rounding::nearest};
-
 template <class Word, const Packing& P>
 void span_unpack_fields(GLContext*, PixelTransferRecord* record, const void* in, void* out) {
   for (int i = 0, count = record->row_pixels; i < count; ++i) {
@@ -120,119 +99,77 @@ void span_pack_bitmap(GLContext*, PixelTransferRecord* record, const void* in, v
   }
 }
 
-template <class T>
-constexpr TypeStages plain_type(GLenum type) {
-  return {type, span_unpack<T>, span_pack<T>, span_unpack_raw<T>, span_pack_raw<T>};
-}
+constexpr PixelStageFn span_unpack_ubyte = span_unpack<uint8_t>;
+constexpr PixelStageFn span_unpack_byte = span_unpack<int8_t>;
+constexpr PixelStageFn span_unpack_ushort = span_unpack<uint16_t>;
+constexpr PixelStageFn span_unpack_short = span_unpack<int16_t>;
+constexpr PixelStageFn span_unpack_uint = span_unpack<uint32_t>;
+constexpr PixelStageFn span_unpack_int = span_unpack<int32_t>;
 
-template <class Word, const Packing& P>
-constexpr TypeStages packed_type(GLenum type) {
-  return {type, span_unpack_fields<Word, P>, span_pack_fields<Word, P>, nullptr, nullptr};
-}
+constexpr PixelStageFn span_pack_ubyte = span_pack<uint8_t>;
+constexpr PixelStageFn span_pack_byte = span_pack<int8_t>;
+constexpr PixelStageFn span_pack_ushort = span_pack<uint16_t>;
+constexpr PixelStageFn span_pack_short = span_pack<int16_t>;
+constexpr PixelStageFn span_pack_uint = span_pack<uint32_t>;
+constexpr PixelStageFn span_pack_int = span_pack<int32_t>;
+
+constexpr PixelStageFn span_unpack_ubyte_raw = span_unpack_raw<uint8_t>;
+constexpr PixelStageFn span_unpack_byte_raw = span_unpack_raw<int8_t>;
+constexpr PixelStageFn span_unpack_ushort_raw = span_unpack_raw<uint16_t>;
+constexpr PixelStageFn span_unpack_short_raw = span_unpack_raw<int16_t>;
+constexpr PixelStageFn span_unpack_uint_raw = span_unpack_raw<uint32_t>;
+constexpr PixelStageFn span_unpack_int_raw = span_unpack_raw<int32_t>;
+
+constexpr PixelStageFn span_pack_ubyte_raw = span_pack_raw<uint8_t>;
+constexpr PixelStageFn span_pack_byte_raw = span_pack_raw<int8_t>;
+constexpr PixelStageFn span_pack_ushort_raw = span_pack_raw<uint16_t>;
+constexpr PixelStageFn span_pack_short_raw = span_pack_raw<int16_t>;
+constexpr PixelStageFn span_pack_uint_raw = span_pack_raw<uint32_t>;
+constexpr PixelStageFn span_pack_int_raw = span_pack_raw<int32_t>;
+
+constexpr PixelStageFn span_unpack_332 = span_unpack_fields<uint8_t, packing_332>;
+constexpr PixelStageFn span_unpack_4444 = span_unpack_fields<uint16_t, packing_4444>;
+constexpr PixelStageFn span_unpack_5551 = span_unpack_fields<uint16_t, packing_5551>;
+constexpr PixelStageFn span_unpack_8888 = span_unpack_fields<uint32_t, packing_8888>;
+constexpr PixelStageFn span_unpack_1010102 = span_unpack_fields<uint32_t, packing_1010102>;
+constexpr PixelStageFn span_unpack_internal_565 = span_unpack_fields<uint16_t, texel565>;
+constexpr PixelStageFn span_unpack_internal_x555 = span_unpack_fields<uint16_t, texel_x555>;
+constexpr PixelStageFn span_unpack_internal_1555 = span_unpack_fields<uint16_t, texel1555>;
+constexpr PixelStageFn span_unpack_internal_4444 = span_unpack_fields<uint16_t, texel4444>;
+
+constexpr PixelStageFn span_pack_332 = span_pack_fields<uint8_t, packing_332>;
+constexpr PixelStageFn span_pack_4444 = span_pack_fields<uint16_t, packing_4444>;
+constexpr PixelStageFn span_pack_5551 = span_pack_fields<uint16_t, packing_5551>;
+constexpr PixelStageFn span_pack_8888 = span_pack_fields<uint32_t, packing_8888>;
+constexpr PixelStageFn span_pack_1010102 = span_pack_fields<uint32_t, packing_1010102>;
+constexpr PixelStageFn span_pack_texel565 = span_pack_fields<uint16_t, texel565>;
+constexpr PixelStageFn span_pack_texel_x555 = span_pack_fields<uint16_t, texel_x555>;
+constexpr PixelStageFn span_pack_texel1555 = span_pack_fields<uint16_t, texel1555>;
+constexpr PixelStageFn span_pack_texel4444 = span_pack_fields<uint16_t, texel4444>;
 
 constexpr TypeStages types[] = {
-    plain_type<uint8_t>(GL_UNSIGNED_BYTE),
-    plain_type<int8_t>(GL_BYTE),
-    plain_type<uint16_t>(GL_UNSIGNED_SHORT),
-    plain_type<int16_t>(GL_SHORT),
-    plain_type<uint32_t>(GL_UNSIGNED_INT),
-    plain_type<int32_t>(GL_INT),
+    {GL_UNSIGNED_BYTE, span_unpack_ubyte, span_pack_ubyte, span_unpack_ubyte_raw, span_pack_ubyte_raw},
+    {GL_BYTE, span_unpack_byte, span_pack_byte, span_unpack_byte_raw, span_pack_byte_raw},
+    {GL_UNSIGNED_SHORT, span_unpack_ushort, span_pack_ushort, span_unpack_ushort_raw, span_pack_ushort_raw},
+    {GL_SHORT, span_unpack_short, span_pack_short, span_unpack_short_raw, span_pack_short_raw},
+    {GL_UNSIGNED_INT, span_unpack_uint, span_pack_uint, span_unpack_uint_raw, span_pack_uint_raw},
+    {GL_INT, span_unpack_int, span_pack_int, span_unpack_int_raw, span_pack_int_raw},
     {GL_FLOAT, nullptr, nullptr, span_unpack_raw<float>, span_pack_raw<float>},
     {GL_BITMAP, nullptr, nullptr, span_unpack_bitmap, span_pack_bitmap},
-    packed_type<uint8_t, packing_332>(GL_UNSIGNED_BYTE_3_3_2_EXT),
-    packed_type<uint16_t, packing_4444>(GL_UNSIGNED_SHORT_4_4_4_4_EXT),
-    packed_type<uint16_t, packing_5551>(GL_UNSIGNED_SHORT_5_5_5_1_EXT),
-    packed_type<uint32_t, packing_8888>(GL_UNSIGNED_INT_8_8_8_8_EXT),
-    packed_type<uint32_t, packing_1010102>(GL_UNSIGNED_INT_10_10_10_2_EXT),
-    packed_type<uint16_t, texel565>(type_texel565),
-    packed_type<uint16_t, texel_x555>(type_texel_x555),
-    packed_type<uint16_t, texel1555>(type_texel1555),
-    packed_type<uint16_t, texel4444>(type_texel4444),
-};
-
-// A Size of 0 takes the source's.
-template <int Size>
-void span_gather(GLContext* gc, PixelTransferRecord* record, const void* in, void* out) {
-  const size_t size = Size ? Size : record->source.element_size;
-  const int* columns = gc->pixel.scratch->zoom_columns.data();
-  for (int i = 0, count = record->row_pixels; i < count; ++i) {
-    __builtin_memcpy(static_cast<uint8_t*>(out) + i * size, static_cast<const uint8_t*>(in) + columns[i] * size, size);
-  }
-}
-
-// From luminance, luminance and alpha, RGB or RGBA, by the number of components. Each field takes a byte's top bits.
-template <const Packing& P, int Components>
-void span_ubyte_to_texel(GLContext*, PixelTransferRecord* record, const void* in, void* out) {
-  const uint8_t* pixel = static_cast<const uint8_t*>(in);
-  for (int i = 0, count = record->row_pixels; i < count; ++i, pixel += Components) {
-    uint32_t word = P.always_set;
-#pragma GCC unroll 4
-    for (int c = 0; c < P.count; ++c) {
-      const uint8_t byte = pixel[Components > 2 ? c : c == 3];
-      word |= P.fields[c](byte >> (8 - P.fields[c].width));
-    }
-    store_unaligned(out, i, static_cast<uint16_t>(word));
-  }
-}
-
-void span_rgba_to_rgb_ubyte(GLContext*, PixelTransferRecord* record, const void* in, void* out) {
-  for (int i = 0, count = record->row_pixels; i < count; ++i) {
-    __builtin_memcpy(static_cast<uint8_t*>(out) + 3 * i, static_cast<const uint8_t*>(in) + 4 * i, 3);
-  }
-}
-
-struct TexelShortcut {
-  GLenum type, source_format;
-  PixelStageFn stage;
-};
-
-constexpr TexelShortcut texel_shortcuts[] = {
-    {type_texel565, GL_LUMINANCE, span_ubyte_to_texel<texel565, 1>},
-    {type_texel565, GL_RGB, span_ubyte_to_texel<texel565, 3>},
-    {type_texel565, GL_RGBA, span_ubyte_to_texel<texel565, 4>},
-    {type_texel_x555, GL_LUMINANCE, span_ubyte_to_texel<texel_x555, 1>},
-    {type_texel_x555, GL_RGB, span_ubyte_to_texel<texel_x555, 3>},
-    {type_texel_x555, GL_RGBA, span_ubyte_to_texel<texel_x555, 4>},
-    {type_texel1555, GL_LUMINANCE_ALPHA, span_ubyte_to_texel<texel1555, 2>},
-    {type_texel1555, GL_RGBA, span_ubyte_to_texel<texel1555, 4>},
-    {type_texel4444, GL_LUMINANCE_ALPHA, span_ubyte_to_texel<texel4444, 2>},
-    {type_texel4444, GL_RGBA, span_ubyte_to_texel<texel4444, 4>},
+    {GL_UNSIGNED_BYTE_3_3_2_EXT, span_unpack_332, span_pack_332},
+    {GL_UNSIGNED_SHORT_4_4_4_4_EXT, span_unpack_4444, span_pack_4444},
+    {GL_UNSIGNED_SHORT_5_5_5_1_EXT, span_unpack_5551, span_pack_5551},
+    {GL_UNSIGNED_INT_8_8_8_8_EXT, span_unpack_8888, span_pack_8888},
+    {GL_UNSIGNED_INT_10_10_10_2_EXT, span_unpack_1010102, span_pack_1010102},
+    {type_texel565, span_unpack_internal_565, span_pack_texel565},
+    {type_texel_x555, span_unpack_internal_x555, span_pack_texel_x555},
+    {type_texel1555, span_unpack_internal_1555, span_pack_texel1555},
+    {type_texel4444, span_unpack_internal_4444, span_pack_texel4444},
 };
 
 }  // namespace
 
 const TypeStages& type_stages(GLenum type) { return *std::ranges::find(types, type, &TypeStages::type); }
-
-PixelStageFn gather_stage(int element_size) {
-  switch (element_size) {
-    case 1: return span_gather<1>;
-    case 3: return span_gather<3>;
-    case 4: return span_gather<4>;
-    default: return span_gather<0>;
-  }
-}
-
-PixelStageFn byte_shortcut_stage(GLenum format, const PixelImageLayout& destination) {
-  if (destination.type == GL_UNSIGNED_BYTE) {
-    return format == GL_RGBA && destination.format == GL_RGB ? span_rgba_to_rgb_ubyte : nullptr;
-  }
-  for (const TexelShortcut& shortcut : texel_shortcuts) {
-    if (shortcut.type == destination.type && shortcut.source_format == format) return shortcut.stage;
-  }
-  return nullptr;
-}
-
-void span_copy_bytes(GLContext*, PixelTransferRecord* record, const void* in, void* out) {
-  std::memcpy(out, in, size_t(record->row_pixels) * record->source.element_size);
-}
-
-void span_swap_source(GLContext*, PixelTransferRecord* record, const void* in, void* out) {
-  reverse_components(in, out, record->row_pixels * record->source.components, record->source.component_size);
-}
-
-void span_swap_destination(GLContext*, PixelTransferRecord* record, const void* in, void* out) {
-  reverse_components(in, out, record->row_pixels * record->destination.components, record->destination.component_size);
-}
 
 void span_unpack_bitmap_gathered(GLContext* gc, PixelTransferRecord* record, const void* in, void* out) {
   const BitRow row{record->source, in};

@@ -17,9 +17,9 @@ void pixel_fragment_textured(GLContext* gc, const RasterShading& shading, Fragme
 // `fill(i, fragment)` sets what the row's pixel i decides; the rest is the raster position's.
 template <class Fill>
 void draw_row(GLContext* gc, const PixelWriting& writing, int y, Fill fill) {
-  Fragment fragment{writing.x, y, writing.raster_z, gc->buffers.draw->from_vertex(gc->raster_pos.vertex.color)};
+  Fragment fragment{writing.dst_x, y, writing.raster_z, gc->buffers.draw->from_vertex(gc->raster_pos.vertex.color)};
   const bool shaded = writing.shading.active();
-  for (int i = 0, count = writing.count, step = writing.x_sign; i < count; ++i, fragment.x += step) {
+  for (int i = 0, count = writing.dst_width, step = writing.x_sign; i < count; ++i, fragment.x += step) {
     fill(i, fragment);
     shaded ? pixel_fragment_textured(gc, writing.shading, fragment) : draw_fragment(gc, fragment);
   }
@@ -60,8 +60,8 @@ constexpr PixelWriterFn span_draw_rgba_ubyte = span_draw_ubytes<4>;
 
 template <class T>
 void store_stencil_row(GLContext* gc, const PixelWriting& writing, const void* row, int y) {
-  for (int i = 0; i < writing.count; ++i)
-    stencil_store(gc, writing.x + i * writing.x_sign, y, load_unaligned<T>(row, i));
+  for (int i = 0; i < writing.dst_width; ++i)
+    stencil_store(gc, writing.dst_x + i * writing.x_sign, y, load_unaligned<T>(row, i));
 }
 
 constexpr PixelWriterFn span_draw_stencil = store_stencil_row<uint32_t>;

@@ -23,7 +23,7 @@ class RasterShading {
 
 // What a writer knows of its operation. A row comes with one pixel for each fragment, zoomed or not.
 struct PixelWriting {
-  int x, x_sign, count;
+  int dst_x, x_sign, dst_width;
   uint32_t raster_z;
   RasterShading shading;
   const ByteTables* current_tables = nullptr;
