@@ -43,8 +43,9 @@ Color bitmap_color(GLContext* gc) {
   const ColorSurface& surface = *gc->buffers.draw;
   const RasterShading shading{gc};
   Color color = shading.textured(gc, surface.from_vertex(vertex.color));
-  if (gc->raster_flags.has(Raster::separate_specular))
+  if (gc->raster_flags.has(Raster::separate_specular)) {
     color = add_specular(gc, color, surface.from_vertex(vertex.secondary));
+  }
   return shading.fogged(color);
 }
 

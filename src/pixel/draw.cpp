@@ -43,6 +43,35 @@ struct Destination {
   }
 };
 
+Destination pixel_clip_draw_rect(GLContext* gc, int width, int height, GLenum format) {
+  return {gc, writable_rect(gc, format), {0, width}, {0, height}};
+}
+
+// Source pixels that cannot be read draw nothing, and the others keep their places.
+Destination pixel_clip_copy_rects(GLContext* gc, int x, int y, int width, int height, GLenum format) {
+  const Rect readable = readable_rect(gc, format);
+  return {gc, writable_rect(gc, format), visible_part(x, width, {readable.x0, readable.x1}),
+          visible_part(y, height, {readable.y0, readable.y1})};
+}
+
+// The record's rows begin at the first source column that shows.
+PixelTransferRecord pixel_setup_draw(const Destination& destination, const PixelImageLayout& image) {
+  PixelTransferRecord record{};
+  record.row_pixels = destination.writing.dst_width;
+  record.source = image;
+  record.source.modes.skip_pixels += destination.columns.first_source();
+  pixel_layout_src(&record);
+  return record;
+}
+
+PixelTransferRecord pixel_setup_copy(const Destination& destination, int x, GLenum format) {
+  PixelTransferRecord record{};
+  record.row_pixels = destination.writing.dst_width;
+  record.source.format = format;
+  record.read_x = x + destination.columns.first_source();
+  return record;
+}
+
 // Chooses the stages, and returns the writer that follows them.
 PixelWriterFn select_draw_path(GLContext* gc, PixelTransferRecord* record, Destination& destination) {
   const PixelPathRequest request{.operation = PixelOperation::draw, .gather = destination.columns.zoomed()};
@@ -62,16 +91,10 @@ void draw_pixels_driver(GLContext* gc, int width, int height, GLenum format, GLe
                         const PixelStoreModes& modes) {
   const FrameBufferAccess access{gc, kinds_for(format), AccessTarget::draw_buffer};
   if (!access) return;
-  Destination destination{gc, writable_rect(gc, format), {0, width}, {0, height}};
-  const int clipped = destination.columns.first_source();
-  if (destination.empty() || clipped > INT32_MAX - modes.skip_pixels) return;
+  Destination destination = pixel_clip_draw_rect(gc, width, height, format);
+  if (destination.empty() || destination.columns.first_source() > INT32_MAX - modes.skip_pixels) return;
 
-  PixelTransferRecord record{};
-  record.width = width;
-  record.row_pixels = destination.writing.dst_width;
-  pixel_set_source(&record, format, type, pixels, modes);
-  record.source.modes.skip_pixels += clipped;
-  pixel_layout_src(&record);
+  PixelTransferRecord record = pixel_setup_draw(destination, image_layout(width, format, type, pixels, modes));
   const PixelWriterFn writer = select_draw_path(gc, &record, destination);
 
   for (int i = 0; i < destination.rows.band_count(); ++i) {
@@ -84,15 +107,10 @@ void draw_pixels_driver(GLContext* gc, int width, int height, GLenum format, GLe
 void copy_pixels_driver(GLContext* gc, int x, int y, int width, int height, GLenum format) {
   const FrameBufferAccess access{gc, kinds_for(format), AccessTarget::both};
   if (!access) return;
-  const Rect readable = readable_rect(gc, format);
-  const Destination destination{gc, writable_rect(gc, format), visible_part(x, width, {readable.x0, readable.x1}),
-                                visible_part(y, height, {readable.y0, readable.y1})};
+  const Destination destination = pixel_clip_copy_rects(gc, x, y, width, height, format);
   if (destination.empty()) return;
 
-  PixelTransferRecord record{};
-  record.source.format = format;
-  record.row_pixels = destination.writing.dst_width;
-  record.read_x = x + destination.columns.first_source();
+  PixelTransferRecord record = pixel_setup_copy(destination, x, format);
   pixel_span_select(gc, &record, {.operation = PixelOperation::copy, .gather = destination.columns.zoomed()});
   const PixelWriterFn writer = general_writer(format);
 

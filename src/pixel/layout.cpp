@@ -42,10 +42,7 @@ void complete_layout(PixelImageLayout* layout) {
 }
 
 void unpack_bitmap_row(const BitRow& row, int width, uint8_t* out) {
-  for (int x = 0, left = width; left > 0; left -= 8) {
-    *out++ = row.eight_from(x, std::min(left, 8));
-    if (left > 8) x += 8;
-  }
+  for (int left = width; left > 0; left -= 8) *out++ = row.eight_from(width - left, std::min(left, 8));
 }
 
 }  // namespace

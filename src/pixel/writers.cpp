@@ -60,8 +60,9 @@ constexpr PixelWriterFn span_draw_rgba_ubyte = span_draw_ubytes<4>;
 
 template <class T>
 void store_stencil_row(GLContext* gc, const PixelWriting& writing, const void* row, int y) {
-  for (int i = 0; i < writing.dst_width; ++i)
+  for (int i = 0; i < writing.dst_width; ++i) {
     stencil_store(gc, writing.dst_x + i * writing.x_sign, y, load_unaligned<T>(row, i));
+  }
 }
 
 constexpr PixelWriterFn span_draw_stencil = store_stencil_row<uint32_t>;
