@@ -29,13 +29,13 @@ void make_writable(T*& stage, const void* immediate, void* work, size_t elements
 // Clipping writes into and behind the arrays, which it may not do to a client's or a display list's.
 void copy_arrays_for_clipping(VertexBuffer& vb) {
   if (!vb.format_bits.has(VertexFormat::constant_color)) {
-    make_writable(vb.front_colors, vb.immediate.colors, vb.work.front_colors, vb.count);
+    make_writable(vb.front_colors, vb.imm_colors, vb.work.front_colors, vb.count);
   }
   if (vb.format_bits.has(VertexFormat::texcoords)) {
-    make_writable(vb.unit_texcoords, vb.immediate.texcoords, vb.work.texcoords, vb.count * vb.texcoord_floats());
+    make_writable(vb.unit_texcoords, vb.imm_texcoords, vb.work.texcoords, vb.count * vb.texcoord_floats());
   }
   if (vb.work_bits.has(FlushWork::edge_flags)) {
-    make_writable(vb.edge_flags, vb.immediate.edges, vb.work.edge_flags, vb.count);
+    make_writable(vb.edge_flags, vb.imm_edges, vb.work.edge_flags, vb.count);
   }
 }
 

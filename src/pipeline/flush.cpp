@@ -19,8 +19,8 @@ Form by_size(const VertexBuffer& vb, Form two, Form three, Form four) {
 TransformJob transform_job(const GLContext* gc) {
   const VertexBuffer& vb = gc->vb;
   return {.matrix = gc->matrices.modelview.top->combined.m.data(),
-          .source = reinterpret_cast<const uint8_t*>(vb.positions.pointer),
-          .stride = vb.positions.stride,
+          .source = reinterpret_cast<const uint8_t*>(vb.position_ptr.pointer),
+          .stride = vb.position_ptr.stride,
           .clip_positions = vb.clip_positions,
           .window_positions = vb.window_positions,
           .viewport = &vb.viewport_transform,
@@ -71,7 +71,7 @@ template <class Factor>
 void store_fog_factors(GLContext* gc, Factor factor) {
   VertexBuffer& vb = gc->vb;
   const StridedArray<float> distances = gc->fog.coordinate_source == GL_FOG_COORDINATE_EXT
-                                            ? vb.fog_coords
+                                            ? vb.fog_ptr
                                             : StridedArray<float>{&vb.eye_positions->z, sizeof(Vec4)};
   const PackedColor kept = vb.work_bits.has(FlushWork::separate_specular) ? rgb_bits : 0;
   for (int i = 0; i < vb.count; ++i) {

@@ -12,7 +12,7 @@ template <class... T>
   VertexBuffer& vb = gc->vb;
   const size_t slot = static_cast<unsigned>(vb.count++);
   vb.batch_format |= position_format(sizeof...(T));
-  vb.immediate.positions[slot] = make_coordinates(coordinates...);
+  vb.imm_positions[slot] = make_coordinates(coordinates...);
   vb.latch(gc, slot);
 }
 

@@ -12,12 +12,12 @@ template <uint32_t Word>
 void latch(GLContext* gc, size_t vertex) {
   constexpr auto attributes = Flags<Latch>::from_word(Word);
   const CurrentAttributes& current = gc->current;
-  const ImmediateArrays& arrays = gc->vb.immediate;
-  if (attributes.has(Latch::normal)) arrays.normals[vertex] = current.normal;
-  if (attributes.has(Latch::color)) arrays.colors[vertex] = current.packed_color;
-  if (attributes.has(Latch::edge)) arrays.edges[vertex] = current.edge_flag;
-  if (attributes.has(Latch::texcoord)) arrays.texcoords[vertex] = current.texcoord;
-  if (attributes.has(Latch::fog_coord)) arrays.fog_coords[vertex] = current.fog_coord;
+  const VertexBuffer& vb = gc->vb;
+  if (attributes.has(Latch::normal)) vb.imm_normals[vertex] = current.normal;
+  if (attributes.has(Latch::color)) vb.imm_colors[vertex] = current.packed_color;
+  if (attributes.has(Latch::edge)) vb.imm_edges[vertex] = current.edge_flag;
+  if (attributes.has(Latch::texcoord)) vb.imm_texcoords[vertex] = current.texcoord;
+  if (attributes.has(Latch::fog_coord)) vb.imm_fog[vertex] = current.fog_coord;
 }
 
 constexpr uint32_t every_attribute = Flags{Latch::all}.word();

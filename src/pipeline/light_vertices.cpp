@@ -24,13 +24,13 @@ void transform_to_eye_space(GLContext* gc, int first, int count) {
   VertexBuffer& vb = gc->vb;
   const float* modelview = gc->matrices.modelview.top->matrix.m.data();
   if (gc->arrays.changed.has(ClientArray::normal) && vb.work_bits.has(FlushWork::eye_normals)) {
-    vb.transform_normals(modelview, vb.normals.stride, &vb.normals[first], vb.eye_normals + first, count);
+    vb.transform_normals(modelview, vb.normal_ptr.stride, &vb.normal_ptr[first], vb.eye_normals + first, count);
   }
   if (gc->arrays.changed.has(ClientArray::vertex) && vb.work_bits.has(FlushWork::eye_positions)) {
     if (vb.batch_format.none(BatchFormat::position3 | BatchFormat::position4))
       return transform_to_eye(gc, first, count);
     const auto transform = vb.batch_format.has(BatchFormat::position4) ? vb.transform_points4 : vb.transform_points3;
-    transform(modelview, vb.positions.stride, &vb.positions[first], vb.eye_positions + first, count);
+    transform(modelview, vb.position_ptr.stride, &vb.position_ptr[first], vb.eye_positions + first, count);
   }
 }
 
@@ -47,7 +47,7 @@ void light_face(GLContext* gc, int first, int end) {
   const VertexBuffer& vb = gc->vb;
   const DerivedLighting& derived = gc->derived_lighting;
   const DerivedMaterial& material = derived.materials[Side];
-  const StridedArray<Vec3> normals = EyeSpace ? StridedArray<Vec3>{vb.eye_normals, sizeof(Vec3)} : vb.normals;
+  const StridedArray<Vec3> normals = EyeSpace ? StridedArray<Vec3>{vb.eye_normals, sizeof(Vec3)} : vb.normal_ptr;
   const bool separate_specular = vb.work_bits.has(FlushWork::separate_specular);
   PackedColor* colors = Side == front_face ? vb.front_colors : vb.back_colors;
   PackedColor* secondary = Side == front_face ? vb.front_secondary : vb.back_secondary;

@@ -105,27 +105,27 @@ ClientArrays arrays_in_use(const VertexBuffer& vb) {
 
 void load_texcoords(GLContext* gc) {
   VertexBuffer& vb = gc->vb;
-  Vec4* converted = vb.immediate.texcoords;
+  Vec4* converted = vb.imm_texcoords;
   if (!gc->arrays.enabled.has(ClientArray::texcoord)) {
     std::fill_n(converted, vb.count, gc->current.texcoord);
-    vb.texcoords = &converted->x;
+    vb.texcoord_ptr = &converted->x;
   } else if (vb.format_bits.has(VertexFormat::texcoords2)) {
-    vb.texcoords = texcoord_source(gc->arrays.texcoord, reinterpret_cast<Vec2*>(converted), vb.count);
+    vb.texcoord_ptr = texcoord_source(gc->arrays.texcoord, reinterpret_cast<Vec2*>(converted), vb.count);
   } else {
-    vb.texcoords = texcoord_source(gc->arrays.texcoord, converted, vb.count);
+    vb.texcoord_ptr = texcoord_source(gc->arrays.texcoord, converted, vb.count);
   }
 }
 
 void load_edge_flags(GLContext* gc) {
   VertexBuffer& vb = gc->vb;
   const VertexArrayState& array = gc->arrays.edge_flag;
-  vb.edges = vb.immediate.edges;
+  vb.edge_ptr = vb.imm_edges;
   if (!gc->arrays.enabled.has(ClientArray::edge_flag)) {
-    std::fill_n(vb.edges, vb.count, gc->current.edge_flag);
+    std::fill_n(vb.edge_ptr, vb.count, gc->current.edge_flag);
   } else if (array.stride == 1) {
-    vb.edges = in_place<GLboolean>(array);
+    vb.edge_ptr = in_place<GLboolean>(array);
   } else {
-    convert_array(array, vb.edges, vb.count);
+    convert_array(array, vb.edge_ptr, vb.count);
   }
 }
 
@@ -135,19 +135,18 @@ void load_sources(GLContext* gc, ClientArrays changed) {
   const ClientArrayState& arrays = gc->arrays;
   if (changed.has(ClientArray::vertex)) {
     vb.batch_format = position_format(arrays.vertex.size);
-    vb.positions = strided_source(arrays.vertex, vb.immediate.positions, vb.count);
+    vb.position_ptr = strided_source(arrays.vertex, vb.imm_positions, vb.count);
   }
   if (changed.has(ClientArray::normal)) {
-    vb.normals = arrays.enabled.has(ClientArray::normal) ? strided_source(arrays.normal, vb.immediate.normals, vb.count)
-                                                         : StridedArray<Vec3>{&gc->current.normal, 0};
+    vb.normal_ptr = arrays.enabled.has(ClientArray::normal) ? strided_source(arrays.normal, vb.imm_normals, vb.count)
+                                                            : StridedArray<Vec3>{&gc->current.normal, 0};
   }
   if (changed.has(ClientArray::fog_coord)) {
-    vb.fog_coords = arrays.enabled.has(ClientArray::fog_coord)
-                        ? strided_source(arrays.fog_coord, vb.immediate.fog_coords, vb.count)
-                        : StridedArray<float>{&gc->current.fog_coord, 0};
+    vb.fog_ptr = arrays.enabled.has(ClientArray::fog_coord) ? strided_source(arrays.fog_coord, vb.imm_fog, vb.count)
+                                                            : StridedArray<float>{&gc->current.fog_coord, 0};
   }
-  vb.colors = vb.immediate.colors;
-  if ((changed & arrays.enabled).has(ClientArray::color)) convert_array(arrays.color, vb.colors, vb.count);
+  vb.color_ptr = vb.imm_colors;
+  if ((changed & arrays.enabled).has(ClientArray::color)) convert_array(arrays.color, vb.color_ptr, vb.count);
   if (changed.has(ClientArray::texcoord)) load_texcoords(gc);
   if (changed.has(ClientArray::edge_flag)) load_edge_flags(gc);
   vb.source = VertexSource::locked_range;

@@ -21,8 +21,7 @@ void flush_immediate_batch(GLContext* gc) {
 // With what lighting made of it, for the material may have changed since the vertex was given.
 void carry_vertex(VertexBuffer& vb, int from, int to) {
   auto carry = [=](auto*... arrays) { ((arrays[to] = arrays[from]), ...); };
-  const ImmediateArrays& given = vb.immediate;
-  carry(given.positions, given.normals, given.texcoords, given.colors, given.edges, given.fog_coords);
+  carry(vb.imm_positions, vb.imm_normals, vb.imm_texcoords, vb.imm_colors, vb.imm_edges, vb.imm_fog);
   carry(vb.eye_positions, vb.eye_normals, vb.work.front_colors, vb.back_colors, vb.front_secondary, vb.back_secondary);
 }
 
@@ -106,13 +105,13 @@ bool vertex_buffer_wrap(GLContext* gc) {
   // The seam between two batches of a polygon is no edge of it.
   const bool polygon = vb.prim_mode == GL_POLYGON;
   {
-    GLboolean& seam = vb.immediate.edges[batch_size - 1];
+    GLboolean& seam = vb.imm_edges[batch_size - 1];
     ScopedValue hidden{seam, polygon ? GLboolean{GL_FALSE} : seam};
     vb.part.unfinished = true;
     light_batch(gc);  // also when the lock is refused, for the vertices that are carried
     flush_immediate_batch(gc);
   }
-  if (polygon) vb.immediate.edges[0] = GL_FALSE;
+  if (polygon) vb.imm_edges[0] = GL_FALSE;
 
   vb.count = vb.lit_count = carry_open_end(vb);
   vb.part.resumed = vb.count > 0;

@@ -24,7 +24,7 @@ void raster_pos(const Vec4& position, BatchFormat format) {
   validate_if_needed(gc);
   if (vb.source != VertexSource::immediate) install_immediate_arrays(gc);
 
-  vb.immediate.positions[0] = position;
+  vb.imm_positions[0] = position;
   latch_normal_colour_edge_texcoord_fog(gc, 0);
   vb.batch_format = format;
   set_batch_traits(gc, {});

@@ -65,9 +65,9 @@ void render_shape(GLContext* gc, TriangleOrder order, Vertices vertices, int cou
   VertexBuffer& vb = gc->vb;
   if constexpr (Flat) {
     const FlatColors flat{vb, vertex_at(vertices, provoking)};
-    vb.raster_constant(gc, order, vertices, count);
+    vb.constant_raster_procs(gc, order, vertices, count);
   } else {
-    vb.raster(gc, order, vertices, count);
+    vb.raster_procs(gc, order, vertices, count);
   }
 }
 
@@ -77,12 +77,12 @@ void render_on_chip(GLContext* gc, GLenum mode, Vertices vertices, int count) {
   switch (mode) {
     case GL_TRIANGLES:
       if (!Flat || std::is_same_v<Vertices, VertexIndex>) {
-        return vb.raster(gc, TriangleOrder::separate, vertices, count - count % 3);
+        return vb.raster_procs(gc, TriangleOrder::separate, vertices, count - count % 3);
       }
       for (int i = 0; i + 3 <= count; i += 3) render_shape<Flat>(gc, TriangleOrder::separate, vertices + i, 3, 2);
       return;
-    case GL_TRIANGLE_STRIP: return vb.raster(gc, TriangleOrder::strip, vertices, count);
-    case GL_TRIANGLE_FAN: return vb.raster(gc, TriangleOrder::fan, vertices, count);
+    case GL_TRIANGLE_STRIP: return vb.raster_procs(gc, TriangleOrder::strip, vertices, count);
+    case GL_TRIANGLE_FAN: return vb.raster_procs(gc, TriangleOrder::fan, vertices, count);
     case GL_QUADS:
       for (int i = 0; i + 4 <= count; i += 4) render_shape<Flat>(gc, TriangleOrder::fan, vertices + i, 4, 3);
       return;
@@ -132,12 +132,12 @@ void choose_render_mode_functions(GLContext* gc) {
 void choose_raster_functions(GLContext* gc) {
   VertexBuffer& vb = gc->vb;
   if (gc->device.software_path) {
-    vb.raster = vb.raster_constant = {sw_triangles, sw_triangles_indexed};
+    vb.raster_procs = vb.constant_raster_procs = {sw_triangles, sw_triangles_indexed};
   } else if (vb.projective()) {
-    vb.raster = vb.raster_constant = {emit_vertices_full, emit_vertices_full_idx};
+    vb.raster_procs = vb.constant_raster_procs = {emit_vertices_full, emit_vertices_full_idx};
   } else {
-    vb.raster = find_vertex_emitters(vb.format_bits, gc->device.flags);
-    vb.raster_constant = find_vertex_emitters(vb.format_bits | VertexFormat::constant_color, gc->device.flags);
+    vb.raster_procs = find_vertex_emitters(vb.format_bits, gc->device.flags);
+    vb.constant_raster_procs = find_vertex_emitters(vb.format_bits | VertexFormat::constant_color, gc->device.flags);
   }
 }
 

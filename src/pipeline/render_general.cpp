@@ -92,9 +92,9 @@ void render_faced_polygon(GLContext* gc, TriangleOrder order, Vertices vertices,
   const GLenum mode = polygon_mode(gc, face);
   const DepthOffset offset{vb, vertices, count, offset_enabled(gc, mode) ? polygon_offset(gc, corners) : 0};
 
-  if (!vb.render_flags.has(Render::flat)) return draw_in_mode(gc, mode, vb.raster, order, vertices, count);
+  if (!vb.render_flags.has(Render::flat)) return draw_in_mode(gc, mode, vb.raster_procs, order, vertices, count);
   const FlatColors flat{vb, vertex_at(vertices, 0)};
-  draw_in_mode(gc, mode, vb.raster_constant, order, vertices, count);
+  draw_in_mode(gc, mode, vb.constant_raster_procs, order, vertices, count);
 }
 
 void render_faced_triangle(GLContext* gc, VertexIndex a, VertexIndex b, VertexIndex c) {

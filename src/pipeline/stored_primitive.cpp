@@ -27,15 +27,15 @@ void install_stored_arrays(GLContext* gc, const StoredPrimitive& primitive) {
   CurrentAttributes& current = gc->current;
   vb.source = VertexSource::none;
   vb.batch_format = primitive.format;
-  vb.positions = {const_cast<Vec4*>(primitive.positions), sizeof(Vec4)};
-  vb.normals = strided_or_current(primitive.normals, current.normal);
-  vb.fog_coords = strided_or_current(primitive.fog_coords, current.fog_coord);
-  vb.colors = primitive.colors ? const_cast<PackedColor*>(primitive.colors) : vb.work.front_colors;
-  vb.texcoords = &stored_or_filled(primitive.texcoords, vb.format_bits.has(VertexFormat::texcoords), vb.work.texcoords,
-                                   primitive.count, current.texcoord)
-                      ->x;
-  vb.edges = stored_or_filled(primitive.edges, vb.work_bits.has(FlushWork::edge_flags), vb.work.edge_flags,
-                              primitive.count, current.edge_flag);
+  vb.position_ptr = {const_cast<Vec4*>(primitive.positions), sizeof(Vec4)};
+  vb.normal_ptr = strided_or_current(primitive.normals, current.normal);
+  vb.fog_ptr = strided_or_current(primitive.fog_coords, current.fog_coord);
+  vb.color_ptr = primitive.colors ? const_cast<PackedColor*>(primitive.colors) : vb.work.front_colors;
+  vb.texcoord_ptr = &stored_or_filled(primitive.texcoords, vb.format_bits.has(VertexFormat::texcoords),
+                                      vb.work.texcoords, primitive.count, current.texcoord)
+                         ->x;
+  vb.edge_ptr = stored_or_filled(primitive.edges, vb.work_bits.has(FlushWork::edge_flags), vb.work.edge_flags,
+                                 primitive.count, current.edge_flag);
   gc->arrays.changed = ClientArray::all;
   connect_stages(vb);
 

@@ -18,9 +18,9 @@ void linear_texcoords(const Vec4& plane, StridedArray<Vec4> points, float* out, 
 }
 
 void object_linear_texcoords(const VertexBuffer& vb, const Vec4& plane, float* out) {
-  if (vb.batch_format.has(BatchFormat::position4)) return linear_texcoords<4>(plane, vb.positions, out, vb.count);
-  if (vb.batch_format.has(BatchFormat::position3)) return linear_texcoords<3>(plane, vb.positions, out, vb.count);
-  linear_texcoords<2>(plane, vb.positions, out, vb.count);
+  if (vb.batch_format.has(BatchFormat::position4)) return linear_texcoords<4>(plane, vb.position_ptr, out, vb.count);
+  if (vb.batch_format.has(BatchFormat::position3)) return linear_texcoords<3>(plane, vb.position_ptr, out, vb.count);
+  linear_texcoords<2>(plane, vb.position_ptr, out, vb.count);
 }
 
 Vec2 sphere_map(Vec3 eye, const Vec3& normal) {
@@ -53,7 +53,7 @@ void transform_texcoords2(GLContext* gc) {
   auto* out = reinterpret_cast<Vec2*>(vb.work.texcoords);
   for (int i = 0; i < vb.count; ++i) {
     Vec4 result;
-    matrix.xform2(vb.texcoords + 2 * i, &result, &matrix);
+    matrix.xform2(vb.texcoord_ptr + 2 * i, &result, &matrix);
     out[i] = {result.x, result.y};
   }
 }
@@ -61,7 +61,7 @@ void transform_texcoords2(GLContext* gc) {
 void generate_texcoords(GLContext* gc) {
   const VertexBuffer& vb = gc->vb;
   float* out = &vb.work.texcoords->x;
-  if (vb.texcoords != out) std::memcpy(out, vb.texcoords, vb.count * sizeof(Vec4));
+  if (vb.texcoord_ptr != out) std::memcpy(out, vb.texcoord_ptr, vb.count * sizeof(Vec4));
 
   bool sphere_mapped[4] = {};
   for (int coordinate = 0; coordinate < 4; ++coordinate) {
@@ -88,7 +88,7 @@ void compute_texcoords(GLContext* gc) {
   if (vb.work_bits.has(FlushWork::texgen)) return generate_texcoords(gc);
   if (!vb.work_bits.has(FlushWork::texture_matrix)) return;
   if (vb.format_bits.has(VertexFormat::texcoords2)) return transform_texcoords2(gc);
-  transform_texcoords4(gc, vb.texcoords);
+  transform_texcoords4(gc, vb.texcoord_ptr);
 }
 
 }  // namespace zephrel

@@ -92,8 +92,9 @@ void transform_points4(const float* matrix, size_t stride, const void* source, V
 
 void transform_to_eye(GLContext* gc, int first, int count) {
   const VertexBuffer& vb = gc->vb;
-  transform_points<2>(gc->matrices.modelview.top->matrix.m.data(), vb.positions.stride,
-                      element_at(vb.positions.pointer, vb.positions.stride, first), vb.eye_positions + first, count);
+  transform_points<2>(gc->matrices.modelview.top->matrix.m.data(), vb.position_ptr.stride,
+                      element_at(vb.position_ptr.pointer, vb.position_ptr.stride, first), vb.eye_positions + first,
+                      count);
 }
 
 void transform_normals_x87(const float* m, size_t stride, const void* source, Vec3* out, int count) {

@@ -28,10 +28,10 @@ bool allocate_arrays(GLContext* gc, size_t entries, void*& block, T*&... arrays)
 }
 
 bool allocate_immediate_arrays(GLContext* gc) {
-  ImmediateArrays& arrays = gc->vb.immediate;
+  VertexBuffer& vb = gc->vb;
   static_assert((cache_limit + clip_room) % array_alignment == 0);
-  return allocate_arrays(gc, cache_limit + clip_room, arrays.block, arrays.positions, arrays.normals, arrays.texcoords,
-                         arrays.colors, arrays.edges, arrays.fog_coords);
+  return allocate_arrays(gc, cache_limit + clip_room, vb.imm_block, vb.imm_positions, vb.imm_normals, vb.imm_texcoords,
+                         vb.imm_colors, vb.imm_edges, vb.imm_fog);
 }
 
 void choose_eye_transforms(VertexBuffer& vb, DriverFlags flags) {
@@ -68,20 +68,20 @@ bool reserve_work_arrays(GLContext* gc, int count) {
 void install_immediate_arrays(GLContext* gc) {
   VertexBuffer& vb = gc->vb;
   vb.source = VertexSource::immediate;
-  vb.positions = {vb.immediate.positions, sizeof(Vec4)};
-  vb.normals = {vb.immediate.normals, sizeof(Vec3)};
-  vb.texcoords = &vb.immediate.texcoords->x;
-  vb.colors = vb.immediate.colors;
-  vb.edges = vb.immediate.edges;
-  vb.fog_coords = {vb.immediate.fog_coords, sizeof(float)};
+  vb.position_ptr = {vb.imm_positions, sizeof(Vec4)};
+  vb.normal_ptr = {vb.imm_normals, sizeof(Vec3)};
+  vb.texcoord_ptr = &vb.imm_texcoords->x;
+  vb.color_ptr = vb.imm_colors;
+  vb.edge_ptr = vb.imm_edges;
+  vb.fog_ptr = {vb.imm_fog, sizeof(float)};
   gc->arrays.changed = ClientArray::all;
   connect_stages(vb);
 }
 
 void connect_stages(VertexBuffer& vb) {
-  vb.front_colors = vb.work_bits.has(FlushWork::lighting) ? vb.work.front_colors : vb.colors;
-  vb.unit_texcoords = vb.work_bits.any(texcoord_work) ? &vb.work.texcoords->x : vb.texcoords;
-  vb.edge_flags = vb.edges;
+  vb.front_colors = vb.work_bits.has(FlushWork::lighting) ? vb.work.front_colors : vb.color_ptr;
+  vb.unit_texcoords = vb.work_bits.any(texcoord_work) ? &vb.work.texcoords->x : vb.texcoord_ptr;
+  vb.edge_flags = vb.edge_ptr;
 }
 
 bool init_vertex_buffer(GLContext* gc) {
@@ -97,7 +97,7 @@ bool init_vertex_buffer(GLContext* gc) {
 }
 
 void free_vertex_buffer(GLContext* gc) {
-  deallocate(gc, gc->vb.immediate.block);
+  deallocate(gc, gc->vb.imm_block);
   deallocate(gc, gc->vb.work.block);
   gc->vb = {};
 }

@@ -112,17 +112,6 @@ struct PipelineProcTable {
   void (*draw_cached)(GLContext* gc, GLenum mode, int count, IndexList indices);
 };
 
-// What the vertex commands fill, and the converters of a locked range.
-struct ImmediateArrays {
-  Vec4* positions;
-  Vec3* normals;
-  Vec4* texcoords;
-  PackedColor* colors;
-  GLboolean* edges;
-  float* fog_coords;
-  void* block;
-};
-
 // The results of the stages that may also pass their source on unchanged.
 struct WorkArrays {
   Vec4* texcoords;
@@ -149,16 +138,24 @@ struct VertexBuffer {
   int lit_count;
   Flags<BatchFormat> batch_format;
   VertexLatchFn latch;
-  ImmediateArrays immediate;
+
+  // What the vertex commands fill, and the converters of a locked range.
+  Vec4* imm_positions;
+  Vec3* imm_normals;
+  Vec4* imm_texcoords;
+  PackedColor* imm_colors;
+  GLboolean* imm_edges;
+  float* imm_fog;
+  void* imm_block;
 
   // The sources, which no stage writes unless they are the pipeline's own.
   VertexSource source;
-  StridedArray<Vec4> positions;  // only as many components as batch_format says
-  StridedArray<Vec3> normals;
-  float* texcoords;  // four floats a vertex, or two under VertexFormat::texcoords2
-  PackedColor* colors;
-  GLboolean* edges;
-  StridedArray<float> fog_coords;
+  StridedArray<Vec4> position_ptr;  // only as many components as batch_format says
+  StridedArray<Vec3> normal_ptr;
+  float* texcoord_ptr;  // four floats a vertex, or two under VertexFormat::texcoords2
+  PackedColor* color_ptr;
+  GLboolean* edge_ptr;
+  StridedArray<float> fog_ptr;
 
   // What the stages of a flush read and write. None is null; work_bits says which are in use.
   Vec4* clip_positions;
@@ -193,8 +190,8 @@ struct VertexBuffer {
   PipelineProcTable pipeline;
   DrawProcs draw;
   DrawProcs saved_draw;  // while `draw` repeats it for each clip rectangle
-  RasterProcs raster;
-  RasterProcs raster_constant;
+  RasterProcs raster_procs;
+  RasterProcs constant_raster_procs;
   void (*line_proc)(GLContext* gc, VertexIndex a, VertexIndex b);
   void (*point_proc)(GLContext* gc, VertexIndex a);
   ClipInterpolateFn clip_interpolate;
