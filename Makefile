@@ -8,7 +8,7 @@ SECONDS ?= 1800
 build = { test -f build/$1/build.ninja || cmake --preset $1; } && cmake --build build/$1 -j $(JOBS) $(if $2,-t $2)
 run_tests = ulimit -c 0 && GTEST_FILTER='*$(FILTER)*' ctest --test-dir build/$1 -j $(JOBS) --output-on-failure
 
-.PHONY: native dll host32 check check-sanitize check-dll test demo demo-native demo-dll fuzz lint setup clean
+.PHONY: native dll host32 check check-sanitize check-dll test demo demo-native demo-dll bench fuzz lint setup clean
 .NOTPARALLEL:
 
 native:
@@ -44,6 +44,11 @@ demo-native:
 demo-dll: setup dll
 	$(call build,host32,zephrel_demo)
 	ulimit -c 0 && timeout 900 qemu-i386 -cpu pentium3 build/host32/zephrel_demo build/demo/dll $(SCENES)
+
+bench:
+	tools/setup.sh libbenchmark-dev valgrind
+	$(call build,native,zephrel_bench)
+	build/native/zephrel_bench --benchmark_filter='$(or $(FILTER),.)' build/profiles
 
 fuzz:
 	tools/setup.sh clang libclang-rt-dev llvm

@@ -1,0 +1,81 @@
+// The five hot paths that have a budget, in both kinds of window, and the three strips on the other processors.
+#include "workload.h"
+
+namespace bench {
+namespace {
+
+constexpr int strip_length = 250;
+constexpr int image_side = 256;
+
+Step immediate_strip() {
+  use_perspective();
+  make_texture(64);
+  return {strip_length, [strip = sheet_strip(strip_length)] { draw_textured(GL_TRIANGLE_STRIP, strip); }};
+}
+
+Step listed_strip() {
+  return {strip_length, [list = make_list(immediate_strip().run)] { glCallList(list); }};
+}
+
+Step lit_strip() {
+  use_perspective();
+  use_one_light();
+  return {strip_length, [strip = sheet_strip(strip_length)] {
+            glBegin(GL_TRIANGLE_STRIP);
+            for (const Vertex& vertex : strip) {
+              glNormal3fv(vertex.normal);
+              glVertex3fv(vertex.position);
+            }
+            glEnd();
+          }};
+}
+
+// The square makes sure that the texels have reached video memory.
+Step new_texture() {
+  use_window_coordinates();
+  glEnable(GL_TEXTURE_2D);
+  return {image_side * image_side, [image = make_image(image_side)] {
+            const GLuint name = 1;
+            glBindTexture(GL_TEXTURE_2D, name);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image_side, image_side, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
+            draw_square(10, 10, 10);
+            glDeleteTextures(1, &name);
+          }};
+}
+
+Step software_quad() {
+  use_window_coordinates();
+  use_software();
+  return {image_side * image_side, [] { draw_square(10, 10, image_side); }};
+}
+
+}  // namespace
+
+Workloads budgeted_workloads() {
+  const Workloads strips = {
+      {"strip_immediate", "vertex", immediate_strip, 135},
+      {"strip_list", "vertex", listed_strip, 65},
+      {"strip_lit", "vertex", lit_strip, 240},
+  };
+  Workloads budgeted = strips;
+  budgeted.push_back({.name = "tex_image", .unit = "texel", .prepare = new_texture, .budget = 40, .allocates = true});
+  budgeted.push_back({"software_quad", "pixel", software_quad, 75});
+
+  Workloads all = budgeted;
+  for (Workload workload : budgeted) {
+    workload.name += "_front";
+    workload.double_buffered = false;
+    all.push_back(workload);
+  }
+  for (auto [processor, suffix] :
+       {std::pair{ZSIM_CPU_3DNOW, "_3dnow"}, {ZSIM_CPU_CMOV, "_cmov"}, {ZSIM_CPU_X87, "_x87"}}) {
+    for (const Workload& strip : strips) {
+      all.push_back(
+          {.name = strip.name + suffix, .unit = strip.unit, .prepare = strip.prepare, .processor = processor});
+    }
+  }
+  return all;
+}
+
+}  // namespace bench
