@@ -28,46 +28,69 @@ Tokens operator+(Tokens a, const Tokens& b) {
 Chooser token(const Tokens& valid) {
   return [=](Input& input) -> double {
     const GLenum chosen = input.among(valid);
-    if (!input.one_in(24)) return chosen;
+    if (!input.wild_one_in(12)) return chosen;
     return input.one_in(3) ? input.bytes(4) : chosen + input.between(-2, 2);
   };
 }
 
 // The command must bound its own work, whatever the value.
 Chooser mostly(int low, int high) {
-  return [=](Input& input) { return input.one_in(16) ? any_integer(input) : input.between(low, high); };
+  return [=](Input& input) { return input.wild_one_in(8) ? any_integer(input) : input.between(low, high); };
 }
 
 // The value says how much work there is, or how much memory.
 Chooser up_to(int usual, int most) {
   return [=](Input& input) -> double {
     if (!input.one_in(8)) return input.between(0, usual);
-    return input.one_in(4) ? input.among({-1, INT_MIN}) : input.between(0, most);
+    return input.wild_one_in(3) ? input.among({-1, INT_MIN}) : input.between(0, most);
   };
 }
 
 double texture_size(Input& input) {
-  if (input.one_in(16)) return any_integer(input);
+  if (input.wild_one_in(8)) return any_integer(input);
   return (1 << input.below(input.one_in(6) ? 13 : 6)) + (input.one_in(12) ? 2 : 0);
 }
 
-double parameter_value(Input& input) {
-  static const Tokens values = range(GL_NEAREST, GL_LINEAR) +
-                               range(GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR) +
-                               range(GL_EYE_LINEAR, GL_SPHERE_MAP) +
-                               Tokens{GL_CLAMP,
-                                      GL_REPEAT,
-                                      GL_MODULATE,
-                                      GL_DECAL,
-                                      GL_BLEND,
-                                      GL_REPLACE,
-                                      GL_EXP,
-                                      GL_EXP2,
-                                      GL_FOG_COORDINATE_EXT,
-                                      GL_FRAGMENT_DEPTH_EXT,
-                                      GL_SINGLE_COLOR_EXT,
-                                      GL_SEPARATE_SPECULAR_COLOR_EXT};
-  return input.one_in(2) ? any_real(input) : input.among(values);
+// For a parameter that is a token or a number, as its name decides.
+Chooser token_or_real(const Tokens& tokens) {
+  return [choose = token(tokens)](Input& input) { return input.one_in(3) ? any_real(input) : choose(input); };
+}
+
+double extent(Input& input) { return input.wild_one_in(4) ? any_real(input) : input.between(1, 40) / 4.0; }
+
+Tokens evaluator_maps() { return range(GL_MAP1_COLOR_4, GL_MAP1_VERTEX_4) + range(GL_MAP2_COLOR_4, GL_MAP2_VERTEX_4); }
+
+Tokens drawing_capabilities() {
+  return {GL_ALPHA_TEST,
+          GL_BLEND,
+          GL_DITHER,
+          GL_DEPTH_TEST,
+          GL_FOG,
+          GL_LIGHTING,
+          GL_COLOR_MATERIAL,
+          GL_LINE_STIPPLE,
+          GL_LINE_SMOOTH,
+          GL_POINT_SMOOTH,
+          GL_POLYGON_SMOOTH,
+          GL_CULL_FACE,
+          GL_POLYGON_STIPPLE,
+          GL_SCISSOR_TEST,
+          GL_STENCIL_TEST,
+          GL_NORMALIZE,
+          GL_AUTO_NORMAL,
+          GL_POLYGON_OFFSET_POINT,
+          GL_POLYGON_OFFSET_LINE,
+          GL_POLYGON_OFFSET_FILL,
+          GL_COLOR_LOGIC_OP,
+          GL_INDEX_LOGIC_OP,
+          GL_TEXTURE_1D,
+          GL_TEXTURE_2D,
+          GL_SHARED_TEXTURE_PALETTE_EXT,
+          GL_LIGHT0,
+          GL_LIGHT1,
+          GL_LIGHTING,
+          GL_FOG,
+          GL_TEXTURE_GEN_S};
 }
 
 // For the parameters of that name in the commands whose name contains `command`. The first rule that fits holds.
@@ -79,34 +102,6 @@ struct Rule {
 std::vector<Rule> token_rules() {
   const Tokens arrays =
       range(GL_VERTEX_ARRAY, GL_EDGE_FLAG_ARRAY) + Tokens{GL_VERTEX_ARRAY, GL_FOG_COORDINATE_ARRAY_EXT};
-  const Tokens maps = range(GL_MAP1_COLOR_4, GL_MAP1_VERTEX_4) + range(GL_MAP2_COLOR_4, GL_MAP2_VERTEX_4);
-  const Tokens drawing = {GL_ALPHA_TEST,
-                          GL_BLEND,
-                          GL_DITHER,
-                          GL_DEPTH_TEST,
-                          GL_FOG,
-                          GL_LIGHTING,
-                          GL_COLOR_MATERIAL,
-                          GL_LINE_STIPPLE,
-                          GL_LINE_SMOOTH,
-                          GL_POINT_SMOOTH,
-                          GL_POLYGON_SMOOTH,
-                          GL_CULL_FACE,
-                          GL_POLYGON_STIPPLE,
-                          GL_SCISSOR_TEST,
-                          GL_STENCIL_TEST,
-                          GL_NORMALIZE,
-                          GL_AUTO_NORMAL,
-                          GL_POLYGON_OFFSET_POINT,
-                          GL_POLYGON_OFFSET_LINE,
-                          GL_POLYGON_OFFSET_FILL,
-                          GL_COLOR_LOGIC_OP,
-                          GL_INDEX_LOGIC_OP,
-                          GL_TEXTURE_1D,
-                          GL_TEXTURE_2D,
-                          GL_SHARED_TEXTURE_PALETTE_EXT,
-                          GL_LIGHT0,
-                          GL_LIGHT1};
   const Tokens planes = range(GL_CLIP_PLANE0, GL_CLIP_PLANE5), lights = {GL_LIGHT0, GL_LIGHT1, GL_LIGHT7};
   const Tokens faces = {GL_FRONT, GL_BACK, GL_FRONT_AND_BACK},
                buffers = range(GL_FRONT_LEFT, GL_AUX0) + faces + Tokens{GL_NONE};
@@ -123,8 +118,7 @@ std::vector<Rule> token_rules() {
                stencil_ops = range(GL_KEEP, GL_DECR) + Tokens{GL_ZERO, GL_INVERT};
   const Tokens other_targets = {GL_PROXY_TEXTURE_1D, GL_PROXY_TEXTURE_2D, GL_SHARED_TEXTURE_PALETTE_EXT};
   return {
-      {"", "cap",
-       token(drawing + drawing + drawing + planes + maps + arrays + range(GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_Q))},
+      {"", "cap", token(drawing_capabilities() + drawing_capabilities() + server_capabilities() + arrays)},
       {"", "array", token(arrays)},
       {"", "plane", token(planes)},
       {"", "light", token(lights)},
@@ -164,7 +158,7 @@ std::vector<Rule> token_rules() {
        token(range(GL_PERSPECTIVE_CORRECTION_HINT, GL_FOG_HINT) +
              Tokens{GL_CLIP_VOLUME_CLIPPING_HINT_EXT, GL_TEXTURE_COMPRESSION_HINT_ARB})},
       {"TexEnv", "target", token({GL_TEXTURE_ENV, GL_TEXTURE_FILTER_CONTROL_EXT})},
-      {"Map", "target", token(maps)},
+      {"Map", "target", token(evaluator_maps())},
       {"1D", "target", token(Tokens(12, GL_TEXTURE_1D) + other_targets)},
       {"2D", "target", token(Tokens(12, GL_TEXTURE_2D) + other_targets)},
       {"", "target",
@@ -217,25 +211,44 @@ std::vector<Rule> token_rules() {
   };
 }
 
+std::vector<Rule> parameter_value_rules() {
+  const std::pair<std::string_view, Chooser> values[] = {
+      {"PixelStore", [](Input& input) { return input.one_in(2) ? mostly(0, 8)(input) : input.below(2); }},
+      {"TexParameter", token_or_real(range(GL_NEAREST, GL_LINEAR) + range(GL_CLAMP, GL_REPEAT) +
+                                     range(GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR))},
+      {"TexEnv", token_or_real({GL_MODULATE, GL_DECAL, GL_BLEND, GL_REPLACE})},
+      {"TexGen", token_or_real(range(GL_EYE_LINEAR, GL_SPHERE_MAP))},
+      {"Fog", token_or_real({GL_LINEAR, GL_EXP, GL_EXP2, GL_FOG_COORDINATE_EXT, GL_FRAGMENT_DEPTH_EXT})},
+      {"LightModel", token_or_real({0, 1, GL_SINGLE_COLOR_EXT, GL_SEPARATE_SPECULAR_COLOR_EXT})},
+  };
+  std::vector<Rule> rules;
+  for (const auto& [command, choose] : values) {
+    for (const char* parameter : {"param", "params"}) rules.push_back({command, parameter, choose});
+  }
+  return rules;
+}
+
 std::vector<Rule> number_rules() {
-  const Chooser element = [](Input& input) { return input.below(array_length); };
-  const Chooser rarely_one = [](Input& input) { return input.one_in(24) ? any_integer(input) : input.one_in(10); };
+  const Chooser element = [](Input& input) { return input.below(longest_array); };
+  const Chooser rarely_one = [](Input& input) { return input.wild_one_in(12) ? any_integer(input) : input.one_in(10); };
   const Chooser level = [](Input& input) { return input.one_in(4) ? mostly(-3, 12)(input) : 0; };
+  const Chooser order = [](Input& input) { return mostly(1, input.one_in(8) ? 41 : 4)(input); };
   const Chooser offset = [](Input& input) { return input.one_in(2) ? mostly(-1, 8)(input) : 0; };
   const Chooser stride = [](Input& input) { return input.one_in(2) ? up_to(40, 80)(input) : 0; };
   const Chooser power_of_two = [](Input& input) {
     return input.one_in(4) ? mostly(0, 300)(input) : 1 << input.below(9);
   };
   return {
-      {"PixelStore", "param", mostly(0, 8)},
-      {"PixelTransfer", "param", any_real},
-      {"", "param", parameter_value},
-      {"", "params", parameter_value},
+      {"LineWidth", "width", extent},
+      {"PointSize", "size", extent},
+      {"Frustum", "zNear", extent},
+      {"Frustum", "zFar", extent},
       {"", "list", mostly(1, 3)},
       {"", "texture", mostly(0, 4)},
       {"", "textures", mostly(0, 4)},
       {"", "region", mostly(1, 3)},
       {"", "base", mostly(0, 1)},
+      {"CallLists", "n", up_to(4, 12)},
       {"", "n", up_to(4, 300)},
       {"", "level", level},
       {"", "border", rarely_one},
@@ -249,28 +262,36 @@ std::vector<Rule> number_rules() {
       {"TexSubImage", "width", power_of_two},
       {"TexSubImage", "height", mostly(1, 4)},
       {"ArrayElement", "i", element},
-      {"", "first", up_to(0, array_length)},
+      {"", "first", up_to(0, longest_array)},
       {"Pointer", "count", any_integer},
-      {"", "count", up_to(24, 3 * array_length)},
+      {"", "count", up_to(24, longest_array)},
       {"Pointer", "size", mostly(1, 4)},
       {"Buffer", "size", up_to(200, 4000)},
-      {"Map", "stride", up_to(8, 40)},
+      {"Map", "stride", up_to(12, 40)},
       {"Map", "ustride", up_to(16, 40)},
       {"Map", "vstride", up_to(8, 40)},
       {"", "stride", stride},
-      {"", "order", mostly(1, 5)},
-      {"", "uorder", mostly(1, 5)},
-      {"", "vorder", mostly(1, 5)},
+      {"", "order", order},
+      {"", "uorder", order},
+      {"", "vorder", order},
   };
 }
 
 }  // namespace
 
+const Tokens& server_capabilities() {
+  static const Tokens all = drawing_capabilities() + range(GL_CLIP_PLANE0, GL_CLIP_PLANE5) + evaluator_maps() +
+                            range(GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_Q) + Tokens{GL_LIGHT7};
+  return all;
+}
+
 double any_real(Input& input) {
+  if (input.tame) return input.one_in(4) ? input.below(2) : input.between(-95, 95) / 100.0;
   switch (input.below(16)) {
     case 15:
-      return input.among<double>(
-          {NAN, INFINITY, -INFINITY, FLT_MAX, -FLT_MAX, FLT_MIN, 1e-42, 1e300, -0.0, 3e9, -3e9, 65536, 1e-7, 180});
+      return input.among<double>({NAN,          INFINITY,     -INFINITY, FLT_MAX, -FLT_MAX, FLT_MIN, 1e-42,
+                                  1e300,        -0.0,         3e9,       -3e9,    65536,    1e-7,    180,
+                                  2147483520.0, 2147483648.0, 1e6,       -1e6,    2047.5,   1e19});
     case 14: return std::bit_cast<float>(input.bytes(4));
     case 13:
     case 12: return input.between(-8, 130);
@@ -282,6 +303,7 @@ double any_real(Input& input) {
 }
 
 double any_integer(Input& input) {
+  if (input.tame) return input.below(input.one_in(2) ? 4 : 40);
   switch (input.below(16)) {
     case 15: return static_cast<int32_t>(input.bytes(4));
     case 14:
@@ -296,7 +318,7 @@ double any_integer(Input& input) {
 }
 
 Chooser chooser_for(std::string_view command, std::string_view parameter, Kind kind) {
-  static const std::vector<Rule> rule_sets[] = {token_rules(), number_rules()};
+  static const std::vector<Rule> rule_sets[] = {token_rules(), parameter_value_rules(), number_rules()};
   for (const std::vector<Rule>& rules : rule_sets) {
     for (const Rule& rule : rules) {
       if (rule.parameter == parameter && command.find(rule.command) != command.npos) return rule.choose;

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "input.h"
 
@@ -13,8 +14,10 @@ using Chooser = std::function<double(Input&)>;
 
 enum class Kind { integer, real };
 
-// The elements that each vertex array has.
-constexpr int array_length = 300;
+// More elements than the cache of a locked range holds.
+constexpr int longest_array = 2020;
+
+const std::vector<uint32_t>& server_capabilities();
 
 Chooser chooser_for(std::string_view command, std::string_view parameter, Kind kind);
 

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cmath>
 
-#include "arguments.h"
 #include "call.h"
 
 namespace fuzz {
@@ -143,7 +142,7 @@ double touched_array(const Call& call) {
                                             : call.is("Normal") ? 3
                                                                 : 1);
   }
-  return (array_length - 1) * (call["stride"] > 0 ? call["stride"] : element) + element;
+  return (call.array_length - 1) * (call["stride"] > 0 ? call["stride"] : element) + element;
 }
 
 GLint pixel_map_size(GLenum map) {

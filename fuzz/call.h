@@ -17,6 +17,7 @@ struct Call {
   std::string_view command;
   const std::vector<std::string_view>& names;
   StoreModes pack, unpack;
+  int array_length;
   std::array<double, 11> values{};
 
   bool is(std::string_view part) const { return command.find(part) != command.npos; }

@@ -120,6 +120,18 @@ void fill(uint8_t* buffer, size_t bytes, Scalar scalar, Next next) {
   }
 }
 
+bool may_be_recording() {
+  GLint list = 1;  // between glBegin and glEnd there is no answer
+  glGetIntegerv(GL_LIST_INDEX, &list);
+  return list != 0;
+}
+
+// Of separate triangles that join up to a strip.
+unsigned strip_corner(unsigned element) {
+  const unsigned triangle = element / 3, corner = element % 3;
+  return triangle + (triangle % 2 && corner < 2 ? 1 - corner : corner);
+}
+
 // Short vectors come from the input itself; longer data repeat a stretch that grows from a seed.
 void fill_buffer(Input& input, const Call& call, const Parameter& parameter, uint8_t* buffer, size_t bytes) {
   constexpr size_t short_vector = 16, stretch = 3960;
@@ -131,22 +143,43 @@ void fill_buffer(Input& input, const Call& call, const Parameter& parameter, uin
     scalar = call.has("type") ? scalar_of_type(call["type"]) : call.is("Interleaved") ? Scalar::single : Scalar::int8;
 
   std::minstd_rand random(input.bytes(2) + 1);
-  const bool wild = input.one_in(4), image = !call.has("pointer") && !call.has("lists");
-  const unsigned indices = 1 + input.below(array_length);
+  const bool wild = input.wild_one_in(2), image = !call.has("pointer") && !call.has("lists");
+  const unsigned indices = 1 + input.below(call.array_length);
+  const double reach = input.among({0.95, 1.2, 0.1});
+  const bool indexes = call.has("indices"), mesh = input.one_in(2);
+  unsigned element = 0;
   const auto next = [&]() -> double {
     const uint64_t bits = uint64_t{random()} << 31 ^ random();
     Input choices({reinterpret_cast<const uint8_t*>(&bits), sizeof bits});
-    if (call.has("indices")) return bits % indices;
-    if (scalar >= Scalar::single) return wild ? any_real(choices) : bits % 241 / 100.0 - 1.2;
+    if (indexes) return (mesh ? strip_corner(element++) : bits) % indices;
+    if (scalar >= Scalar::single) return wild ? any_real(choices) : (bits % 201 / 100.0 - 1) * reach;
     return wild || image ? static_cast<int32_t>(bits) : static_cast<int>(bits % 4) - 1;
   };
   fill(buffer, std::min(bytes, stretch), scalar, next);
   for (size_t at = stretch; at < bytes; at += stretch) std::memcpy(buffer + at, buffer, std::min(stretch, bytes - at));
+
+  // A list may call only one other, so the remaining names are out of the way.
+  if (call.has("lists") && may_be_recording() && bytes > 0) {
+    const size_t first = size_of_type(call["type"]);
+    std::memset(buffer + first, 0x55, bytes - first);
+  }
 }
 
-// What an application must see to itself: elements that exist, and work that ends.
+// A list that calls itself twice would run 2^64 times.
+bool ends_in_time(Client& client, const Call& call) {
+  if (!call.is("CallList") && !call.is("NewList")) return true;
+  const bool recording = may_be_recording();
+  if (call.is("NewList") && !recording) client.may_nest = true;
+  return !recording || call.is("NewList") || std::exchange(client.may_nest, false);
+}
+
+// What an application must see to itself: elements that exist, and meshes that end.
 void keep_promises(Client& client, Call& call) {
-  if (call.has("first") && call["first"] >= 0) call.set("count", std::min(call["count"], array_length - call["first"]));
+  if (call.is("ArrayElement")) call.set("i", call["i"] % client.array_length);
+  if (call.has("first") && call["first"] >= 0) {
+    call.set("first", call["first"] % client.array_length);
+    call.set("count", std::min(call["count"], client.array_length - call["first"]));
+  }
   for (const auto& [from, to] : {std::pair{"i1", "i2"}, {"j1", "j2"}}) {
     if (call.has(from)) call.set(to, std::min<double>(call[to], call[from] + (call.has("j1") ? 12.0 : 300.0)));
   }
@@ -158,16 +191,25 @@ void keep_promises(Client& client, Call& call) {
   }
 }
 
-// Texels cost time and memory even without a buffer.
-double texels_of(const Call& call) {
-  constexpr int largest = 2050;
-  if (!call.is("TexImage2D") || call["width"] > largest || call["height"] > largest) return 0;
+// Texels and vertices cost time even without a buffer.
+double work_of(const Call& call) {
+  constexpr int largest_texture = 2050, vertex = 50;
+  if (call.is("DrawArrays") || call.is("DrawElements")) return 1.0 * vertex * std::max(call["count"], 0);
+  if (!call.is("TexImage2D") || call["width"] > largest_texture || call["height"] > largest_texture) return 0;
   return 1.0 * std::max(call["width"], 0) * std::max(call["height"], 0);
 }
 
 bool may_be_null(const Call& call) { return call.command.starts_with("glTexImage") || call.is("glCompressedTexImage"); }
 
 }  // namespace
+
+bool Client::spend(double bytes) {
+  constexpr double free_of_charge = 512;
+  if (bytes <= free_of_charge) return true;
+  if (bytes > budget) return false;
+  budget -= bytes;
+  return true;
+}
 
 void Client::read_store_modes() {
   for (const auto& [modes, first] : {std::pair{&pack, GL_PACK_ROW_LENGTH}, {&unpack, GL_UNPACK_ROW_LENGTH}}) {
@@ -181,7 +223,7 @@ std::string_view command_name(int command) { return commands().at(command).name;
 
 void issue(Client& client, int index, FixedArguments fixed) {
   const Command& command = commands().at(index);
-  Call call{command.name, command.names, client.pack, client.unpack};
+  Call call{command.name, command.names, client.pack, client.unpack, client.array_length};
   for (size_t i = 0; i < command.parameters.size(); ++i) {
     const Parameter& parameter = command.parameters[i];
     const auto given = std::ranges::find(fixed, command.names[i], &FixedArguments::value_type::first);
@@ -189,8 +231,7 @@ void issue(Client& client, int index, FixedArguments fixed) {
     if (parameter.scalar < Scalar::single) call.values[i] = static_cast<double>(to_integer(call.values[i]));
   }
   keep_promises(client, call);
-  if (texels_of(call) > client.budget) return;
-  client.budget -= texels_of(call);
+  if (!ends_in_time(client, call) || !client.spend(work_of(call))) return;
 
   Pointers pointers{};
   std::vector<std::unique_ptr<uint8_t[]>> buffers;
@@ -199,8 +240,7 @@ void issue(Client& client, int index, FixedArguments fixed) {
     const Parameter& parameter = command.parameters[i];
     if (!parameter.pointer || (may_be_null(call) && client.input.one_in(6))) continue;
     const double wanted = std::max(elements_touched(call), 0.0) * parameter.element_size;
-    if (wanted > std::max(client.budget, 256.0)) return;
-    client.budget -= lasting ? 0 : wanted;
+    if (!lasting && !client.spend(wanted)) return;
 
     // Untyped memory may lie at any address. It ends where its block ends, so that an overrun shows.
     const size_t bytes = static_cast<size_t>(wanted), skew = parameter.element_size == 1 && client.input.one_in(8);

@@ -15,9 +15,14 @@ namespace fuzz {
 // The application's side of one run.
 struct Client {
   Input input;
-  double budget;  // what is left for images and other large work, in bytes
+  double budget;          // what is left for images and other large work, in bytes
+  int array_length = 0;   // the elements that each vertex array has
+  bool may_nest = false;  // the list that is being recorded has called none so far
   StoreModes pack = {}, unpack = {};
   std::vector<std::unique_ptr<uint8_t[]>> lasting_buffers = {};  // the driver may still point at them
+
+  // False when the budget does not allow it.
+  bool spend(double bytes);
 
   // Call when another context has become current.
   void read_store_modes();

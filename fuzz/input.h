@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 #include <span>
+#include <vector>
 
 namespace fuzz {
 
@@ -22,6 +24,10 @@ class Input {
   int between(int low, int high) { return low + static_cast<int>(below(high - low + 1)); }
   bool one_in(uint32_t chances) { return below(chances) == chances - 1; }
 
+  // Whether to go beyond the usual values. Without tame stretches next to nothing would reach the screen.
+  bool wild_one_in(uint32_t chances) { return one_in(chances) && !tame; }
+  bool tame = false;
+
   template <class Choices>
   auto among(const Choices& choices) {
     return std::data(choices)[below(std::size(choices))];
@@ -35,5 +41,12 @@ class Input {
  private:
   std::span<const uint8_t> rest_;
 };
+
+inline std::vector<uint8_t> random_bytes(unsigned seed, size_t count) {
+  std::mt19937 random(seed);
+  std::vector<uint8_t> bytes(count);
+  for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+  return bytes;
+}
 
 }  // namespace fuzz

@@ -1,30 +1,15 @@
-// What happens in a run. Single commands seldom line up to draw anything, so some steps issue several.
+// The machine around the application: its set-up, its windows and contexts, and the trouble that it makes.
 #include "run.h"
 
 #include <gl.h>
 #include <zsim_control.h>
 
-#include <cstring>
-
 #include "arguments.h"
-#include "commands.h"
+#include "checks.h"
+#include "steps.h"
 
 namespace fuzz {
 namespace {
-
-// All that glGetDoublev reports.
-std::vector<GLdouble> reported_state() {
-  static std::vector<GLenum> names;
-  GLdouble values[16];
-  const GLenum unprobed = names.empty() ? 0x8700 : 0;
-  for (GLenum name = 0; name < unprobed; ++name) {
-    glGetDoublev(name, values);
-    if (glGetError() == GL_NO_ERROR) names.push_back(name);
-  }
-  std::vector<GLdouble> state(16 * names.size());
-  for (size_t i = 0; i < names.size(); ++i) glGetDoublev(names[i], &state[16 * i]);
-  return state;
-}
 
 class Run {
  public:
@@ -32,9 +17,10 @@ class Run {
 
   std::vector<std::string> go() {
     boot();
+    open_surfaces();
     while (!input_.empty()) step();
     calm_down();
-    check_plain_scene();
+    check_plain_scenes();
     shut_down();
     return findings_;
   }
@@ -46,33 +32,56 @@ class Run {
     bool prepared = false;
   };
 
+  // A small display keeps a full-screen window cheap; little memory beside it has textures evicted.
   void boot() {
-    mode_ = {320, 240, input_.among({16, 32})};
-    const size_t video_memory = input_.among<size_t>({4 << 20, 16 << 20, 704 << 10});
-    zsim::power_on({mode_.width, mode_.height, mode_.bits, ZsimProcessor(input_.below(4)), video_memory,
-                    input_.among<size_t>({0, 64 << 10})});
+    mode_ = {128, 96, input_.among({16, 32})};
+    const size_t spare_memory = input_.among<size_t>({1 << 20, 9 << 20, 160 << 10, 96 << 10});
+    zsim::power_on({mode_.width, mode_.height, mode_.bits, ZsimProcessor(input_.below(4)),
+                    spare_memory + mode_.width * mode_.height * mode_.bits / 8, input_.among<size_t>({0, 32 << 10})});
     zsim::set_windows_version(input_.among({zsim::windows_98, zsim::windows_2000}));
-    zsim::load_driver();
-
-    ZsimWindow window{0,
-                      0,
-                      48,
-                      40,
-                      input_.one_in(2),
-                      input_.among({16, 32}),
-                      mode_.bits == 32 && input_.one_in(4) ? 8 : 0,
-                      input_.among({0, 8})};
-    for (int i : {0, 1}) {
-      window.x = 21 + 30 * i, window.y = 13 + 20 * i;
-      surfaces_[i].dc = zsim::open_window(window, {.accum_bits = window.stencil_bits ? 64 : 0});
+    for (const auto& [name, word] :
+         {std::pair{"TexelSize", input_.among({"auto", "32"})}, {"TableFog", input_.among({"auto", "on", "off"})}}) {
+      zsim::set_registry_value("Software\\QV Graphics\\ZephrelKT\\OpenGL", name, word);
     }
-    surfaces_[2].dc = zsim::open_bitmap(
-        {33, 20, mode_.bits, window.depth_bits, window.alpha_bits, window.stencil_bits, 0, input_.one_in(2)});
+    zsim::load_driver();
+  }
+
+  void open_surfaces() {
+    client_.array_length = input_.among({24, 300, 300, 2012, longest_array});
+    format_ = {21,
+               13,
+               48,
+               40,
+               input_.one_in(2),
+               input_.among({16, 32}),
+               mode_.bits == 32 && input_.one_in(4) ? 8 : 0,
+               input_.among({0, 8})};
+    surfaces_[0].dc = open_window(21, 13);
+    surfaces_[1].dc = open_window(51, 33);
+    const bool wide = input_.one_in(8);
+    surfaces_[2].dc = zsim::open_bitmap({wide ? 2100 : 33, wide ? 2 : 20, mode_.bits, format_.depth_bits,
+                                         format_.alpha_bits, format_.stencil_bits, accum_bits(), input_.one_in(2)});
+    if (input_.one_in(6)) fill_display(surfaces_[0].dc);
+    if (input_.one_in(3)) {
+      for (Surface& surface : surfaces_) surface.context = wglCreateContext(surface.dc);
+      for (int i : {1, 2}) wglShareLists(surfaces_[0].context, surfaces_[i].context);
+    }
     switch_to(surfaces_[0], surfaces_[0].dc);
   }
 
+  int accum_bits() const { return format_.stencil_bits ? 64 : 0; }
+
+  void* open_window(int x, int y) {
+    format_.x = x, format_.y = y;
+    return zsim::open_window(format_, {.accum_bits = accum_bits()});
+  }
+
+  void delete_contexts() {
+    for (Surface& surface : surfaces_) wglDeleteContext(std::exchange(surface.context, nullptr));
+  }
+
   void shut_down() {
-    for (Surface& surface : surfaces_) wglDeleteContext(surface.context);
+    delete_contexts();
     zsim::unload_driver();
     zsim_counters();
     for (const auto& lines : {zsim::leaks(), zsim::take_faults()})
@@ -82,154 +91,80 @@ class Run {
 
   // A context can be released only outside a primitive and in GL_RENDER mode.
   void release() {
-    glEnd();
-    glRenderMode(GL_RENDER);
+    leave_modes();
     wglMakeCurrent(nullptr, nullptr);
-    current_ = nullptr;
+    has_context_ = false;
   }
 
   void switch_to(Surface& surface, void* dc) {
     release();
     if (!surface.context) surface = {surface.dc, wglCreateContext(surface.dc)};
-    if (!surface.context || !wglMakeCurrent(dc, surface.context)) return;
-    current_ = dc;
+    has_context_ = surface.context && wglMakeCurrent(dc, surface.context);
+    if (!has_context_) return;
     client_.read_store_modes();
-    if (!std::exchange(surface.prepared, true)) point_at_arrays();
-  }
-
-  // An enabled array must have memory behind it.
-  void point_at_arrays() {
-    for (const char* name : {"glVertexPointer", "glColorPointer", "glTexCoordPointer", "glNormalPointer",
-                             "glIndexPointer", "glEdgeFlagPointer", "glFogCoordPointerEXT"}) {
-      issue(client_, name, {{"size", 3}, {"type", GL_FLOAT}, {"stride", 0}});
-    }
-    glEnableClientState(GL_VERTEX_ARRAY);
+    if (!std::exchange(surface.prepared, true)) point_at_arrays(client_);
   }
 
   void step() {
-    switch (input_.below(32)) {
-      case 0: return window_event();
-      case 1: return input_.one_in(2) ? context_event() : trouble();
-      case 2: return checked_command();
-      case 3: return texture();
-      case 4: return list();
-      case 5: return array_draw();
-      case 6:
-      case 7:
-      case 8: return primitive();
-      case 9:
-      case 10:
-      case 11: return issue(client_, input_.one_in(4) ? "glDisable" : "glEnable");
-      case 12:
-      case 13: return image();
-      case 14:
-      case 15:
-      case 16:
-      case 17: return issue(client_, input_.below(command_count));
-      default: return issue(client_, input_.between(first_state_command, command_count - 1));
+    input_.tame = !input_.one_in(3);
+    switch (input_.below(40)) {
+      case 39:
+      case 38: return window_event();
+      case 37: return context_event();
+      case 36: return trouble();
+      case 35: return checked_command();
+      case 34: return input_.one_in(2) ? wake_up() : switch_to(surfaces_[0], surfaces_[0].dc);
+      default: return application_step(client_);
     }
   }
 
-  void primitive() {
-    static constexpr const char* attributes[] = {"glColor4f",      "glColor3ub",   "glNormal3f",   "glTexCoord2f",
-                                                 "glTexCoord4f",   "glEdgeFlag",   "glMaterialfv", "glFogCoordfEXT",
-                                                 "glArrayElement", "glEvalCoord2f"};
-    issue(client_, "glBegin");
-    for (int left = input_.below(9); left > 0; --left) {
-      if (input_.one_in(2)) issue(client_, input_.among(attributes));
-      issue(client_, input_.among({"glVertex2f", "glVertex3f", "glVertex3f", "glVertex4f"}));
-    }
-    glEnd();
-  }
-
-  void array_draw() {
-    issue(client_, "glEnableClientState");
-    if (input_.one_in(3))
-      issue(client_, "glLockArraysEXT", {{"first", 0}, {"count", input_.among({array_length, 20})}});
-    issue(client_, input_.among({"glDrawElements", "glDrawElements", "glDrawArrays"}));
-  }
-
-  void image() {
-    issue(client_, "glRasterPos2f");
-    issue(client_, input_.among({"glDrawPixels", "glDrawPixels", "glCopyPixels", "glBitmap", "glReadPixels"}));
-  }
-
-  // A complete one, bound and enabled.
-  void texture() {
-    const GLenum target = input_.one_in(8) ? GL_TEXTURE_1D : GL_TEXTURE_2D;
-    const bool indexed = input_.one_in(5), mipmapped = input_.one_in(2);
-    const double internal =
-        indexed ? GL_COLOR_INDEX8_EXT : chooser_for("glTexImage2D", "internalformat", Kind::integer)(input_);
-    const int width = 1 << input_.below(9), height = target == GL_TEXTURE_1D ? 1 : 1 << input_.below(8),
-              border = input_.one_in(8);
-    issue(client_, "glBindTexture", {{"target", target}});
-    glTexParameteri(target, GL_TEXTURE_MIN_FILTER,
-                    mipmapped ? GL_NEAREST_MIPMAP_NEAREST + input_.below(4) : GL_NEAREST + input_.below(2));
-    for (int level = 0; level == 0 || (mipmapped && (width | height) >> level); ++level) {
-      issue(client_, target == GL_TEXTURE_1D ? "glTexImage1D" : "glTexImage2D",
-            {{"target", target},
-             {"level", level},
-             {"internalformat", internal},
-             {"width", std::max(width >> level, 1) + 2 * border},
-             {"height", std::max(height >> level, 1) + 2 * border},
-             {"border", border},
-             {"format", indexed ? GL_COLOR_INDEX : GL_RGBA},
-             {"type", GL_UNSIGNED_BYTE}});
-    }
-    if (indexed)
-      issue(client_, "glColorTableEXT",
-            {{"internalFormat", input_.among({GL_RGB, GL_RGBA, GL_LUMINANCE})}, {"format", GL_RGBA}});
-    glEnable(target);
-  }
-
-  void list() {
-    issue(client_, "glNewList");
-    for (int left = input_.below(6); left > 0 && !input_.empty(); --left) {
-      input_.one_in(2) ? primitive() : issue(client_, input_.below(command_count));
-    }
-    glEndList();
-    issue(client_, "glCallList");
-  }
-
-  // A command that is refused must change nothing that can be asked for.
   void checked_command() {
+    input_.tame = false;
     const int command = input_.between(first_state_command, command_count - 1);
-    glEnd();
-    glEndList();
-    if (!current_ || (glGetError(), glGetError()) != GL_NO_ERROR) return;
-    const std::vector<GLdouble> before = reported_state();
-    issue(client_, command);
-    const GLenum error = glGetError();
-    if (error == GL_NO_ERROR || error == GL_OUT_OF_MEMORY) return;
-    if (std::memcmp(before.data(), reported_state().data(), before.size() * sizeof(GLdouble)) != 0) {
+    if (has_context_ && !succeeds_or_changes_nothing(client_, command))
       findings_.push_back(std::string(command_name(command)) + " was refused and changed the state");
-    }
   }
 
   void window_event() {
-    void* dc = surfaces_[input_.below(2)].dc;
-    switch (input_.below(12)) {
-      case 0: return zsim::move_window(dc, input_.between(-60, 330), input_.between(-50, 250));
-      case 1: return zsim::resize_window(dc, input_.below(90), input_.below(70));
-      case 2:
-        return zsim::move_window(dc, 0, 0),
-               zsim::resize_window(dc, input_.among({320, 2100, 400}), input_.among({240, 3}));
-      case 3: return cover();
-      case 4: return zsim::focus_window(dc);
+    void*& dc = surfaces_[input_.one_in(3)].dc;
+    switch (input_.below(16)) {
+      case 0: return zsim::move_window(dc, input_.between(-60, 140), input_.between(-50, 110));
+      case 1: return zsim::move_window(dc, input_.below(70), input_.below(50));
+      case 2: return zsim::resize_window(dc, input_.below(90), input_.below(70));
+      case 3: return zsim::resize_window(dc, input_.among({2100, 140}), input_.among({100, 3}));
+      case 4: return fill_display(dc);
       case 5:
-        zsim::change_display_mode({input_.among({320, 256}), input_.among({240, 200}), input_.among({8, 16, 32})});
+      case 6: return cover();
+      case 7: return zsim::focus_window(dc);
+      case 8:
+        zsim::change_display_mode({input_.among({128, 96, 160}), input_.among({96, 72}), input_.among({8, 16, 32})});
         return;
-      case 6: return zsim::lose_surfaces();
-      case 7: zsim::send_message(dc, WM_POWERBROADCAST, input_.among({PBT_APMSUSPEND, PBT_APMRESUMESUSPEND})); return;
-      case 8: zsim::send_message(dc, input_.among({WM_TIMER, WM_NCPAINT, WM_SYSCOMMAND}), SC_SCREENSAVE); return;
-      case 9: return zsim::set_surface_state(input_.one_in(3));
+      case 9: return zsim::lose_surfaces();
+      case 10: zsim::send_message(dc, WM_POWERBROADCAST, input_.among({PBT_APMSUSPEND, PBT_APMRESUMESUSPEND})); return;
+      case 11: zsim::send_message(dc, input_.among({WM_TIMER, WM_NCPAINT, WM_SYSCOMMAND}), SC_SCREENSAVE); return;
+      case 12: return zsim::set_surface_state(input_.one_in(3));
+      case 13:
+        if (zsim::display_mode().bits != mode_.bits) return;  // the new window would have another pixel format
+        zsim_close_window(dc);
+        dc = open_window(input_.below(70), input_.below(50));
+        return;
       default: SwapBuffers(dc);
     }
   }
 
+  static void fill_display(void* dc) {
+    zsim::move_window(dc, 0, 0);
+    zsim::resize_window(dc, zsim::display_mode().width, zsim::display_mode().height);
+  }
+
   void cover() {
-    if (cover_) return zsim_close_window(std::exchange(cover_, nullptr));
-    cover_ = zsim::open_plain_window(input_.below(80), input_.below(60), input_.between(1, 40), input_.between(1, 40));
+    if (covers_.size() > input_.below(6)) return uncover();
+    covers_.push_back(zsim::open_plain_window(input_.below(80), input_.below(60), input_.between(1, 40),
+                                              input_.between(1, 40), input_.among({"Other", "QVSaverHostPane"})));
+  }
+
+  void uncover() {
+    for (void* dc : std::exchange(covers_, {})) zsim_close_window(dc);
   }
 
   void context_event() {
@@ -237,7 +172,7 @@ class Run {
     switch (input_.below(6)) {
       case 0: wglShareLists(surface.context, surfaces_[input_.below(3)].context); return;
       case 1:
-        release();
+        if (input_.one_in(2)) release();
         wglDeleteContext(std::exchange(surface.context, nullptr));
         return switch_to(surfaces_[0], surfaces_[0].dc);
       case 2: return switch_to(surface, surfaces_[input_.below(3)].dc);
@@ -247,40 +182,51 @@ class Run {
 
   void trouble() {
     input_.among({zsim_fail_allocation, zsim_fail_allocation, zsim::fail_request, zsim::fail_directdraw_call})(
-        input_.between(1, 6));
+        input_.between(1, input_.one_in(3) ? 30 : 4));
+  }
+
+  // Ends whatever keeps the driver from the chip.
+  void wake_up() {
+    zsim::set_surface_state(0);
+    for (int i : {0, 1}) {
+      zsim::send_message(surfaces_[i].dc, WM_POWERBROADCAST, PBT_APMRESUMESUSPEND);
+      zsim::send_message(surfaces_[i].dc, WM_NCPAINT);
+    }
+    if (zsim::display_mode() != mode_) zsim::change_display_mode(mode_);
   }
 
   void calm_down() {
     for (auto fail : {zsim_fail_allocation, zsim::fail_request, zsim::fail_directdraw_call}) fail(0);
-    release();
-    zsim::set_surface_state(0);
-    if (zsim::display_mode() != mode_) zsim::change_display_mode(mode_);
+    uncover();
+    wake_up();
   }
 
-  void check_plain_scene() {
-    const ZsimWindow window{5, 3, 8, 8, 0, 16, 0, 0};
-    void* dc = zsim_open_window(&window);
-    void* context = wglCreateContext(dc);
-    wglMakeCurrent(dc, context);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glColor3f(0, 1, 0);
-    glRectf(-1, -1, 0, 1);
-    glFlush();
-    const zsim::RawPixels pixels = zsim::read_screen(zsim::window_rect(dc));
-    if (pixels.rgb_at(3, 7) != 0x00FF00 || pixels.rgb_at(4, 0) != 0)
-      findings_.push_back("a plain scene is wrong afterwards");
-    wglMakeCurrent(nullptr, nullptr);
-    wglDeleteContext(context);
-  }
+  // In the context that has been through it all, and in a new one.
+  void check_plain_scenes() {
+    Surface& used = surfaces_[0];
+    switch_to(used, used.dc);
+    zsim::move_window(used.dc, 9, 7);
+    zsim::resize_window(used.dc, 10, 8);
+    zsim::focus_window(used.dc);
+    wake_up();
+    const bool mode_is_back = zsim::display_mode() == mode_;  // textures may have taken the screen's room
+    if (mode_is_back && !draws_plain_scene(used.dc)) findings_.push_back("a plain scene is wrong in the used context");
 
-  static constexpr int first_state_command = 150;  // the many forms of the vertex attributes come before it
+    if (!mode_is_back) delete_contexts(), wake_up();
+    Surface fresh{open_window(5, 3)};
+    zsim::resize_window(fresh.dc, 8, 8);
+    switch_to(fresh, fresh.dc);
+    if (!draws_plain_scene(fresh.dc)) findings_.push_back("a plain scene is wrong in a new context");
+    wglDeleteContext(fresh.context);
+  }
 
   Client client_;
   Input& input_;
   zsim::DisplayMode mode_{};
+  ZsimWindow format_{};
   Surface surfaces_[3];  // two windows and a bitmap
-  void* current_ = nullptr;
-  void* cover_ = nullptr;
+  bool has_context_ = false;
+  std::vector<void*> covers_;
   std::vector<std::string> findings_;
 };
 

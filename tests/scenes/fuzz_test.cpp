@@ -1,8 +1,7 @@
 // A short run of the fuzzer from fixed seeds.
 #include <gtest/gtest.h>
 
-#include <random>
-
+#include "../../fuzz/input.h"
 #include "../../fuzz/run.h"
 
 namespace {
@@ -10,11 +9,9 @@ namespace {
 using Fuzz = testing::TestWithParam<unsigned>;
 
 TEST_P(Fuzz, RandomCallsAndEventsBreakNothing) {
-  std::mt19937 random(GetParam());
-  for (int run = 0; run < 10; ++run) {
-    std::vector<uint8_t> bytes(2000);
-    for (uint8_t& byte : bytes) byte = random();
-    EXPECT_EQ(fuzz::run(bytes, 64 << 10), std::vector<std::string>{}) << "run " << run;
+  constexpr unsigned runs = 10;
+  for (unsigned seed = GetParam() * runs; seed < (GetParam() + 1) * runs; ++seed) {
+    EXPECT_EQ(fuzz::run(fuzz::random_bytes(seed, 2000), 64 << 10), std::vector<std::string>{}) << "seed " << seed;
   }
 }
 
