@@ -11,6 +11,18 @@
 namespace fuzz {
 namespace {
 
+using enum zsim::DirectDrawCall;
+
+// The answers that mean something to the driver.
+const std::vector<std::pair<zsim::DirectDrawCall, HRESULT>> refusals = {
+    {lock, DDERR_SURFACELOST},
+    {lock, DDERR_SURFACEBUSY},
+    {lock, DDERR_WRONGMODE},
+    {blt, DDERR_SURFACELOST},
+    {restore, DDERR_WRONGMODE},
+    {create_surface, DDERR_PRIMARYSURFACEALREADYEXISTS},
+    {create_surface, DDERR_OUTOFVIDEOMEMORY}};
+
 class Run {
  public:
   Run(std::span<const uint8_t> bytes, double budget) : client_{Input(bytes), budget}, input_(client_.input) {}
@@ -159,8 +171,10 @@ class Run {
 
   void cover() {
     if (covers_.size() > input_.below(6)) return uncover();
-    covers_.push_back(zsim::open_plain_window(input_.below(80), input_.below(60), input_.between(1, 40),
-                                              input_.between(1, 40), input_.among({"Other", "QVSaverHostPane"})));
+    // The driver waits for as long as a screen saver is in the foreground, so it lies under another window.
+    if (input_.one_in(3)) covers_.push_back(zsim::open_plain_window(0, 0, 1, 1, "QVSaverHostPane"));
+    covers_.push_back(
+        zsim::open_plain_window(input_.below(80), input_.below(60), input_.between(1, 40), input_.between(1, 40)));
   }
 
   void uncover() {
@@ -181,6 +195,10 @@ class Run {
   }
 
   void trouble() {
+    if (input_.one_in(4)) {
+      const auto& [call, result] = input_.among(refusals);
+      return zsim::refuse_directdraw_calls(call, result, input_.between(1, 5));
+    }
     input_.among({zsim_fail_allocation, zsim_fail_allocation, zsim::fail_request, zsim::fail_directdraw_call})(
         input_.between(1, input_.one_in(3) ? 30 : 4));
   }
@@ -197,6 +215,7 @@ class Run {
 
   void calm_down() {
     for (auto fail : {zsim_fail_allocation, zsim::fail_request, zsim::fail_directdraw_call}) fail(0);
+    for (const auto& [call, result] : refusals) zsim::refuse_directdraw_calls(call, result, 0);
     uncover();
     wake_up();
   }
