@@ -3,6 +3,7 @@ JOBS ?= $(shell nproc)
 FILTER ?=
 SCENES ?=
 SECONDS ?= 1800
+CORPUS ?= build/fuzz/corpus
 
 # $(call build,preset[,target]) and $(call run_tests,preset). FILTER picks the tests whose names contain it.
 build = { test -f build/$1/build.ninja || cmake --preset $1; } && cmake --build build/$1 -j $(JOBS) $(if $2,-t $2)
@@ -53,9 +54,7 @@ bench:
 fuzz:
 	tools/setup.sh clang libclang-rt-dev llvm
 	$(call build,fuzz,zephrel_fuzz)
-	mkdir -p build/fuzz/corpus
-	cd build/fuzz && ulimit -c 0 && ./zephrel_fuzz corpus -fork=$(JOBS) -max_total_time=$(SECONDS) -max_len=4000 \
-	  -len_control=0 -timeout=30 -rss_limit_mb=2560 -ignore_timeouts=0 -ignore_ooms=0
+	tools/fuzz.sh build/fuzz/zephrel_fuzz $(CORPUS) $(JOBS) $(SECONDS)
 
 lint:
 	tools/setup.sh git clang-format clang-tidy

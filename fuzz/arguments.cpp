@@ -3,6 +3,7 @@
 
 #include <gl.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <climits>
@@ -97,6 +98,10 @@ Tokens drawing_capabilities() {
 struct Rule {
   std::string_view command, parameter;
   Chooser choose;
+
+  bool fits(std::string_view called, std::string_view name) const {
+    return parameter == name && called.find(command) != called.npos;
+  }
 };
 
 std::vector<Rule> token_rules() {
@@ -140,7 +145,6 @@ std::vector<Rule> token_rules() {
       {"glClear", "mask",
        token({GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT,
               GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_ACCUM_BUFFER_BIT})},
-      {"Attrib", "mask", [](Input& input) { return input.bytes(3); }},
 
       {"NewList", "mode", token({GL_COMPILE, GL_COMPILE_AND_EXECUTE})},
       {"ColorMaterial", "mode", token(material_colors)},
@@ -239,6 +243,7 @@ std::vector<Rule> number_rules() {
     return input.one_in(4) ? mostly(0, 300)(input) : 1 << input.below(9);
   };
   return {
+      {"Attrib", "mask", [](Input& input) { return input.bytes(3); }},
       {"LineWidth", "width", extent},
       {"PointSize", "size", extent},
       {"Frustum", "zNear", extent},
@@ -248,6 +253,7 @@ std::vector<Rule> number_rules() {
       {"", "textures", mostly(0, 4)},
       {"", "region", mostly(1, 3)},
       {"", "base", mostly(0, 1)},
+      {"DepthRange", "n", any_real},
       {"CallLists", "n", up_to(4, 12)},
       {"", "n", up_to(4, 300)},
       {"", "level", level},
@@ -321,10 +327,25 @@ Chooser chooser_for(std::string_view command, std::string_view parameter, Kind k
   static const std::vector<Rule> rule_sets[] = {token_rules(), parameter_value_rules(), number_rules()};
   for (const std::vector<Rule>& rules : rule_sets) {
     for (const Rule& rule : rules) {
-      if (rule.parameter == parameter && command.find(rule.command) != command.npos) return rule.choose;
+      if (rule.fits(command, parameter)) return rule.choose;
     }
   }
   return kind == Kind::real ? any_real : any_integer;
+}
+
+std::optional<double> invalid_value(std::string_view command, std::string_view parameter) {
+  constexpr GLenum no_token = 0x7777;
+  constexpr std::string_view never_negative[] = {"n",      "count",  "range",   "size",    "width", "height",
+                                                 "border", "stride", "ustride", "vstride", "order", "uorder",
+                                                 "vorder", "first",  "mapsize", "un",      "vn"};
+  // These have no error for an argument; or, glDrawElements, none while the chip is out of use.
+  for (std::string_view lenient : {"DepthRange", "glAccum", "BufferRegion", "SwapHint", "DrawElements"}) {
+    if (command.find(lenient) != command.npos) return {};
+  }
+  static const std::vector<Rule> rules = token_rules();
+  if (std::ranges::any_of(rules, [&](const Rule& rule) { return rule.fits(command, parameter); })) return no_token;
+  if (std::ranges::count(never_negative, parameter)) return -1;
+  return {};
 }
 
 }  // namespace fuzz

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,9 @@ constexpr int longest_array = 2020;
 const std::vector<uint32_t>& server_capabilities();
 
 Chooser chooser_for(std::string_view command, std::string_view parameter, Kind kind);
+
+// A value that must give an error, if the parameter has one.
+std::optional<double> invalid_value(std::string_view command, std::string_view parameter);
 
 double any_real(Input& input);
 double any_integer(Input& input);

@@ -45,17 +45,36 @@ std::vector<Answer> reported_state() {
   return state;
 }
 
+// An argument that OpenGL refuses whatever the others are. Its name is empty if the parameter has none.
+FixedArgument spoiled_argument(Input& input, int command) {
+  const std::vector<std::string_view>& names = parameter_names(command);
+  if (names.empty()) return {};
+  const std::string_view name = input.among(names);
+  const std::optional<double> value = invalid_value(command_name(command), name);
+  return value ? FixedArgument{name, *value} : FixedArgument{};
+}
+
 }  // namespace
 
-bool succeeds_or_changes_nothing(Client& client, int command) {
+std::optional<std::string> check_refusal(Client& client, int command) {
   leave_modes();
   glGetError();
   const std::vector<Answer> before = reported_state();
   glGetError();
-  issue(client, command);
+  const FixedArgument spoiled = spoiled_argument(client.input, command);
+  const Effect effect = issue(client, command, {spoiled});
   const GLenum error = glGetError();
-  if (error == GL_NO_ERROR || error == GL_OUT_OF_MEMORY) return true;
-  return std::memcmp(before.data(), reported_state().data(), before.size() * sizeof(Answer)) == 0;
+
+  const std::string name(command_name(command));
+  if (error == GL_NO_ERROR && effect != Effect::not_called && !spoiled.first.empty())
+    return name + " accepted a bad " + std::string(spoiled.first);
+  if (error == GL_NO_ERROR || error == GL_OUT_OF_MEMORY) return {};
+  // These go through several items, of which a later one may be the bad one.
+  if (spoiled.first.empty() && (name.starts_with("glCallList") || name == "glAreTexturesResident")) return {};
+  if (effect == Effect::wrote_to_buffer) return name + " was refused and wrote to the application's memory";
+  if (std::memcmp(before.data(), reported_state().data(), before.size() * sizeof(Answer)) != 0)
+    return name + " was refused and changed the state";
+  return {};
 }
 
 bool draws_plain_scene(void* dc) {

@@ -191,6 +191,18 @@ void keep_promises(Client& client, Call& call) {
   }
 }
 
+Call choose_arguments(Client& client, const Command& command, FixedArguments fixed) {
+  Call call{command.name, command.names, client.pack, client.unpack, client.array_length};
+  for (size_t i = 0; i < command.parameters.size(); ++i) {
+    const Parameter& parameter = command.parameters[i];
+    const auto given = std::ranges::find(fixed, command.names[i], &FixedArgument::first);
+    if (!parameter.pointer) call.values[i] = given != fixed.end() ? given->second : parameter.choose(client.input);
+    if (parameter.scalar < Scalar::single) call.values[i] = static_cast<double>(to_integer(call.values[i]));
+  }
+  keep_promises(client, call);
+  return call;
+}
+
 // Texels and vertices cost time even without a buffer.
 double work_of(const Call& call) {
   constexpr int largest_texture = 2050, vertex = 50;
@@ -221,37 +233,41 @@ void Client::read_store_modes() {
 
 std::string_view command_name(int command) { return commands().at(command).name; }
 
-void issue(Client& client, int index, FixedArguments fixed) {
+const std::vector<std::string_view>& parameter_names(int command) { return commands().at(command).names; }
+
+Effect issue(Client& client, int index, FixedArguments fixed) {
   const Command& command = commands().at(index);
-  Call call{command.name, command.names, client.pack, client.unpack, client.array_length};
-  for (size_t i = 0; i < command.parameters.size(); ++i) {
-    const Parameter& parameter = command.parameters[i];
-    const auto given = std::ranges::find(fixed, command.names[i], &FixedArguments::value_type::first);
-    if (!parameter.pointer) call.values[i] = given != fixed.end() ? given->second : parameter.choose(client.input);
-    if (parameter.scalar < Scalar::single) call.values[i] = static_cast<double>(to_integer(call.values[i]));
-  }
-  keep_promises(client, call);
-  if (!ends_in_time(client, call) || !client.spend(work_of(call))) return;
+  Call call = choose_arguments(client, command, fixed);
+  if (!ends_in_time(client, call) || !client.spend(work_of(call))) return Effect::not_called;
 
   Pointers pointers{};
   std::vector<std::unique_ptr<uint8_t[]>> buffers;
+  std::vector<std::pair<const uint8_t*, std::vector<uint8_t>>> contents;
   const bool lasting = call.has("pointer") || call.has("buffer");
   for (size_t i = 0; i < command.parameters.size(); ++i) {
     const Parameter& parameter = command.parameters[i];
     if (!parameter.pointer || (may_be_null(call) && client.input.one_in(6))) continue;
     const double wanted = std::max(elements_touched(call), 0.0) * parameter.element_size;
-    if (!lasting && !client.spend(wanted)) return;
+    if (!lasting && !client.spend(wanted)) return Effect::not_called;
 
     // Untyped memory may lie at any address. It ends where its block ends, so that an overrun shows.
     const size_t bytes = static_cast<size_t>(wanted), skew = parameter.element_size == 1 && client.input.one_in(8);
-    uint8_t* block = (lasting ? client.lasting_buffers : buffers).emplace_back(new uint8_t[bytes + skew]()).get();
-    fill_buffer(client.input, call, parameter, block + skew, bytes);
-    pointers[i] = block + skew;
+    uint8_t* buffer =
+        (lasting ? client.lasting_buffers : buffers).emplace_back(new uint8_t[bytes + skew]()).get() + skew;
+    fill_buffer(client.input, call, parameter, buffer, bytes);
+    pointers[i] = buffer;
+    if (!lasting) contents.emplace_back(buffer, std::vector(buffer, buffer + bytes));
   }
 
   void* entry = command.entry ? command.entry : wglGetProcAddress(command.name.c_str());
-  if (entry) command.invoke(entry, call, pointers);
+  if (!entry) return Effect::not_called;
+  command.invoke(entry, call, pointers);
+  ++client.calls;
   if (call.is("PixelStore") || call.is("PopClientAttrib")) client.read_store_modes();
+  for (const auto& [buffer, before] : contents) {
+    if (!std::equal(before.begin(), before.end(), buffer)) return Effect::wrote_to_buffer;
+  }
+  return Effect::called;
 }
 
 void issue(Client& client, std::string_view command, FixedArguments fixed) {

@@ -18,6 +18,7 @@ struct Client {
   double budget;          // what is left for images and other large work, in bytes
   int array_length = 0;   // the elements that each vertex array has
   bool may_nest = false;  // the list that is being recorded has called none so far
+  uint64_t calls = 0;
   StoreModes pack = {}, unpack = {};
   std::vector<std::unique_ptr<uint8_t[]>> lasting_buffers = {};  // the driver may still point at them
 
@@ -30,10 +31,15 @@ struct Client {
 
 constexpr int command_count = 373;
 std::string_view command_name(int command);
+const std::vector<std::string_view>& parameter_names(int command);
+
+// A call that would cost too much is left out.
+enum class Effect { not_called, called, wrote_to_buffer };
 
 // The arguments in `fixed` are not chosen.
-using FixedArguments = std::initializer_list<std::pair<std::string_view, double>>;
-void issue(Client& client, int command, FixedArguments fixed = {});
+using FixedArgument = std::pair<std::string_view, double>;
+using FixedArguments = std::initializer_list<FixedArgument>;
+Effect issue(Client& client, int command, FixedArguments fixed = {});
 void issue(Client& client, std::string_view command, FixedArguments fixed = {});
 
 }  // namespace fuzz

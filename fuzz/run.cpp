@@ -27,14 +27,14 @@ class Run {
  public:
   Run(std::span<const uint8_t> bytes, double budget) : client_{Input(bytes), budget}, input_(client_.input) {}
 
-  std::vector<std::string> go() {
+  Outcome go() {
     boot();
     open_surfaces();
     while (!input_.empty()) step();
     calm_down();
     check_plain_scenes();
     shut_down();
-    return findings_;
+    return {findings_, client_.calls};
   }
 
  private:
@@ -44,15 +44,19 @@ class Run {
     bool prepared = false;
   };
 
-  // A small display keeps a full-screen window cheap; little memory beside it has textures evicted.
+  // A small or narrow display keeps a full-screen window cheap; little memory beside it has textures evicted.
   void boot() {
-    mode_ = {128, 96, input_.among({16, 32})};
+    const auto [width, height] =
+        input_.one_in(8) ? input_.among({std::pair{1984, 32}, {64, 2048}}) : std::pair{128, 96};
+    mode_ = {width, height, input_.among({16, 32})};
     const size_t spare_memory = input_.among<size_t>({1 << 20, 9 << 20, 160 << 10, 96 << 10});
     zsim::power_on({mode_.width, mode_.height, mode_.bits, ZsimProcessor(input_.below(4)),
                     spare_memory + mode_.width * mode_.height * mode_.bits / 8, input_.among<size_t>({0, 32 << 10})});
-    zsim::set_windows_version(input_.among({zsim::windows_98, zsim::windows_2000}));
-    for (const auto& [name, word] :
-         {std::pair{"TexelSize", input_.among({"auto", "32"})}, {"TableFog", input_.among({"auto", "on", "off"})}}) {
+    zsim::set_windows_version(
+        input_.among({zsim::windows_98, zsim::windows_2000, zsim::windows_95, zsim::windows_nt4}));
+    if (input_.one_in(8)) zsim::set_free_physical_memory(0);
+    for (const auto& [name, word] : {std::pair{"TexelSize", input_.among({"auto", "32", "16"})},
+                                     {"TableFog", input_.among({"auto", "on", "off"})}}) {
       zsim::set_registry_value("Software\\QV Graphics\\ZephrelKT\\OpenGL", name, word);
     }
     zsim::load_driver();
@@ -131,10 +135,10 @@ class Run {
   }
 
   void checked_command() {
-    input_.tame = false;
-    const int command = input_.between(first_state_command, command_count - 1);
-    if (has_context_ && !succeeds_or_changes_nothing(client_, command))
-      findings_.push_back(std::string(command_name(command)) + " was refused and changed the state");
+    const int command =
+        input_.one_in(32) ? input_.below(first_state_command) : input_.between(first_state_command, command_count - 1);
+    if (!has_context_) return;
+    if (const auto complaint = check_refusal(client_, command)) findings_.push_back(*complaint);
   }
 
   void window_event() {
@@ -251,6 +255,6 @@ class Run {
 
 }  // namespace
 
-std::vector<std::string> run(std::span<const uint8_t> bytes, double budget) { return Run(bytes, budget).go(); }
+Outcome run(std::span<const uint8_t> bytes, double budget) { return Run(bytes, budget).go(); }
 
 }  // namespace fuzz

@@ -8,8 +8,14 @@
 
 namespace fuzz {
 
-// Returns what went wrong short of a crash: faults, leaks, a refused command that changed state, and a plain scene
-// that is not drawn correctly afterwards. `budget` bounds the bytes of all images.
-std::vector<std::string> run(std::span<const uint8_t> bytes, double budget);
+struct Outcome {
+  // What went wrong short of a crash: faults, leaks, a bad argument that passed, a refused command that changed
+  // something, and a plain scene that is not drawn correctly afterwards.
+  std::vector<std::string> findings;
+  uint64_t calls;  // those whose arguments the bytes chose
+};
+
+// `budget` bounds the bytes of all images.
+Outcome run(std::span<const uint8_t> bytes, double budget);
 
 }  // namespace fuzz

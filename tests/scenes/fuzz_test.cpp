@@ -11,7 +11,8 @@ using Fuzz = testing::TestWithParam<unsigned>;
 TEST_P(Fuzz, RandomCallsAndEventsBreakNothing) {
   constexpr unsigned runs = 10;
   for (unsigned seed = GetParam() * runs; seed < (GetParam() + 1) * runs; ++seed) {
-    EXPECT_EQ(fuzz::run(fuzz::random_bytes(seed, 2000), 64 << 10), std::vector<std::string>{}) << "seed " << seed;
+    EXPECT_EQ(fuzz::run(fuzz::random_bytes(seed, 2000), 64 << 10).findings, std::vector<std::string>{})
+        << "seed " << seed;
   }
 }
 

@@ -1,0 +1,21 @@
+#!/bin/bash
+# Runs the fuzzer, and fails if it finds anything. Arguments: the program, the corpus folder, cores, seconds.
+# An input that shows a fault is kept in findings/ beside the program; give it to the program to see the fault again.
+set -euo pipefail
+fuzzer=$1 corpus=$2 jobs=$3 seconds=$4
+findings=$(dirname "$fuzzer")/findings
+export FUZZ_TOTALS=$(dirname "$fuzzer")/totals
+
+rm -rf "$findings"
+mkdir -p "$corpus" "$findings"
+: >"$FUZZ_TOTALS"
+ulimit -c 0
+
+status=0
+"$fuzzer" "$corpus" -fork="$jobs" -max_total_time="$seconds" -max_len=4000 -len_control=0 -timeout=30 \
+  -report_slow_units=30 -rss_limit_mb=2560 -ignore_timeouts=0 -ignore_ooms=0 -artifact_prefix="$findings/" || status=$?
+awk '{ inputs += $1; calls += $2 } END { printf "%.0f inputs, %.0f GL calls\n", inputs, calls }' "$FUZZ_TOTALS"
+
+# While it reads the corpus, libFuzzer keeps an input that fails, but carries on.
+if find "$findings" -type f | grep .; then exit 1; fi
+exit $status
