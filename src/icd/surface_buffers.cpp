@@ -34,6 +34,10 @@ LockResult lock_surface(DrawableBuffer* buffer, GLContext* gc, RECT* rect) {
   const HRESULT result = buffer->surface->Lock(rect, &description, DDLOCK_WAIT, nullptr);
   if (result != DD_OK) return result == DDERR_SURFACELOST ? LockResult::surface_lost : LockResult::failed;
   buffer->locked_address = description.lpSurface;
+  // A surface may have been made anew in a display mode that the window has yet to follow.
+  const DDPIXELFORMAT& format = description.ddpfPixelFormat;
+  if ((format.dwFlags & DDPF_RGB) && format.dwRGBBitCount != DWORD(buffer->bits_per_element))
+    return LockResult::surface_lost;
   buffer->base = static_cast<uint8_t*>(description.lpSurface);
   buffer->pitch = description.lPitch;
 

@@ -68,12 +68,14 @@ void on_display_change(WindowRecord* window, ContextRecord* record, const Displa
   const bool is_new = std::exchange(window->announced_mode, mode) != mode;
   const bool suppressed = !is_drawable_depth(mode.bits);
   if (!suppressed) window->flags.clear(DriverFlag::display_8_bit);
+  // Even where the window keeps its mode, nobody may go on drawing into the old screen.
+  if (const ContextRecord* any = context_list_head.next)
+    store_shared(any->context->device.lock_page->owner, LockPage::revalidate);
   if (window->flags.has(DriverFlag::full_screen) || !is_new || !hardware_enabled) return;
 
   for (ContextRecord* each = context_list_head.next; each; each = each->next) {
     each->needs_resize = true;
     each->made_current_once = false;
-    store_shared(each->context->device.lock_page->owner, LockPage::revalidate);
   }
   window->flags.set(DriverFlag::display_8_bit, suppressed);
   if (!record) return;

@@ -156,6 +156,26 @@ TEST_F(WindowEvents, DrawingFollowsTheDisplayMode) {
   }
 }
 
+TEST_F(WindowEvents, NothingIsDrawnInTheOldFormatBeforeTheWindowFollows) {
+  start_full_screen();
+  EXPECT_TRUE(draws());
+  ASSERT_TRUE(change_display_mode({128, 96, 32}));
+  glDrawBuffer(GL_FRONT);
+  draw_box(box, red);
+  glFlush();
+
+  start({.display_bits = 16});
+  EXPECT_TRUE(draws());
+  void* saver = open_plain_window(300, 0, 8, 8, saver_class);
+  open_plain_window(310, 0, 8, 8);
+  ASSERT_TRUE(change_display_mode({320, 200, 32}));
+  resize_window(dc, 65, 64);
+  EXPECT_TRUE(is_silent());
+  zsim_close_window(saver);
+  resize_window(dc, 64, 64);
+  EXPECT_TRUE(draws());
+}
+
 TEST_F(WindowEvents, AContextThatWasNotCurrentFindsTheNewMode) {
   start({.double_buffered = true});
   void* first_dc = dc;
