@@ -54,7 +54,7 @@ TEST_F(LongPrimitives, EveryModeKeepsItsVerticesWindingAndColours) {
   glColorMaterial(GL_FRONT_AND_BACK, GL_EMISSION);
   glEnable(GL_COLOR_MATERIAL);
   // Lit, a vertex's colour is the material that it was given with.
-  on_roads({whole_runs, Road{"lit", GL_LIGHTING}}, [&] {
+  on_roads({whole_runs, NamedRoad{"lit", GL_LIGHTING}}, [&] {
     for (GLenum mode = GL_POINTS; mode <= GL_POLYGON; ++mode) {
       std::vector<Numbers> reported;
       int wrong_colors = 0, restarts = 0;

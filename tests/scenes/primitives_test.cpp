@@ -101,7 +101,7 @@ TEST_F(Primitives, ASmoothLineFadesTowardsItsRims) {
   for (GLenum shading : {GL_SMOOTH, GL_FLAT}) {
     glShadeModel(shading);
     // With the depth test the packet carries whole vertices.
-    on_roads({whole_runs, Road{"with depth", GL_DEPTH_TEST}}, [&] {
+    on_roads({whole_runs, NamedRoad{"with depth", GL_DEPTH_TEST}}, [&] {
       const Picture line = picture_of(GL_LINES, {{8, 20.5, shading == GL_FLAT ? blue : red}, {56, 20.5, red}});
       for (int y = 14; y < 27; ++y) {
         EXPECT_TRUE(same_color(line.at(30, y), {std::max(0, 255 - std::abs(y - 20) * 255 / 4), 0, 0}, 2))

@@ -42,14 +42,14 @@ inline void use_quartered_texture() {
 }
 
 // Each changes how primitives travel, and nothing that they show.
-struct Road {
+struct NamedRoad {
   const char* name;
   GLenum capability;
 };
-constexpr Road whole_runs{"whole runs", GL_AUTO_NORMAL};
-constexpr Road polygon_by_polygon{"polygon by polygon", GL_POLYGON_OFFSET_FILL};
-constexpr Road in_software{"in software", GL_STENCIL_TEST};
-constexpr Road all_roads[] = {whole_runs, polygon_by_polygon, in_software};
+constexpr NamedRoad whole_runs{"whole runs", GL_AUTO_NORMAL};
+constexpr NamedRoad polygon_by_polygon{"polygon by polygon", GL_POLYGON_OFFSET_FILL};
+constexpr NamedRoad in_software{"in software", GL_STENCIL_TEST};
+constexpr NamedRoad all_roads[] = {whole_runs, polygon_by_polygon, in_software};
 
 struct FedVertex {
   std::array<float, 4> position, color, texcoord;
@@ -96,8 +96,8 @@ class GeometryScene : public Scene {
 
   // Runs the checks once on each road.
   template <size_t N>
-  static void on_roads(const Road (&roads)[N], const std::function<void()>& checks) {
-    for (const Road& road : roads) {
+  static void on_roads(const NamedRoad (&roads)[N], const std::function<void()>& checks) {
+    for (const NamedRoad& road : roads) {
       SCOPED_TRACE(road.name);
       glEnable(road.capability);
       checks();
