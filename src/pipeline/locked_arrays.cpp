@@ -76,7 +76,7 @@ ClientArrays unmarked_changes(const GLContext* gc) {
   const VertexBuffer& vb = gc->vb;
   const ClientArrayState& arrays = gc->arrays;
   const ProcessedRange& then = arrays.processed;
-  if (vb.source != VertexSource::locked_range || vb.work_bits != then.work_bits) return ClientArray::all;
+  if (vb.immediate_installed != Installed::locked_range || vb.work_bits != then.work_bits) return ClientArray::all;
 
   ClientArrays changed = ClientArrays::from_word(arrays.enabled.word() ^ then.enabled.word());
   if (vb.viewport_transform != then.viewport) changed |= ClientArray::vertex;
@@ -149,7 +149,7 @@ void load_sources(GLContext* gc, ClientArrays changed) {
   if ((changed & arrays.enabled).has(ClientArray::color)) convert_array(arrays.color, vb.color_ptr, vb.count);
   if (changed.has(ClientArray::texcoord)) load_texcoords(gc);
   if (changed.has(ClientArray::edge_flag)) load_edge_flags(gc);
-  vb.source = VertexSource::locked_range;
+  vb.immediate_installed = Installed::locked_range;
   connect_stages(vb);
 }
 

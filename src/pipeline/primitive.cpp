@@ -84,7 +84,7 @@ void APIENTRY glBegin(GLenum mode) {
 
   VertexBuffer& vb = gc->vb;
   validate_for_primitive(gc, mode);
-  if (vb.source != VertexSource::immediate) install_immediate_arrays(gc);
+  if (vb.immediate_installed != Installed::yes) install_immediate_arrays(gc);
   vb.touched_bits = {};
   vb.batch_format = {};
   if (gc->current.texcoord.w != 1) vb.batch_format = BatchFormat::texcoord4;

@@ -22,7 +22,7 @@ void raster_pos(const Vec4& position, BatchFormat format) {
   vb.drew_points = false;
   set_primitive_class(gc, PrimitiveClass::raster_position);
   validate_if_needed(gc);
-  if (vb.source != VertexSource::immediate) install_immediate_arrays(gc);
+  if (vb.immediate_installed != Installed::yes) install_immediate_arrays(gc);
 
   vb.imm_positions[0] = position;
   latch_normal_colour_edge_texcoord_fog(gc, 0);

@@ -25,7 +25,7 @@ T* stored_or_filled(const T* stored, bool used, T* work, int count, const T& cur
 void install_stored_arrays(GLContext* gc, const StoredPrimitive& primitive) {
   VertexBuffer& vb = gc->vb;
   CurrentAttributes& current = gc->current;
-  vb.source = VertexSource::none;
+  vb.immediate_installed = Installed::no;
   vb.batch_format = primitive.format;
   vb.position_ptr = {const_cast<Vec4*>(primitive.positions), sizeof(Vec4)};
   vb.normal_ptr = strided_or_current(primitive.normals, current.normal);

@@ -67,7 +67,7 @@ bool reserve_work_arrays(GLContext* gc, int count) {
 
 void install_immediate_arrays(GLContext* gc) {
   VertexBuffer& vb = gc->vb;
-  vb.source = VertexSource::immediate;
+  vb.immediate_installed = Installed::yes;
   vb.position_ptr = {vb.imm_positions, sizeof(Vec4)};
   vb.normal_ptr = {vb.imm_normals, sizeof(Vec3)};
   vb.texcoord_ptr = &vb.imm_texcoords->x;

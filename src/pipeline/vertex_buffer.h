@@ -122,7 +122,8 @@ struct WorkArrays {
   void* block;
 };
 
-enum class VertexSource : uint32_t { none, immediate, locked_range };
+// Whether the sources are the immediate arrays, or else those of a locked range that has been processed.
+enum class Installed : uint32_t { no, yes, locked_range };
 
 // Where a batch lies in a primitive that is too long for one.
 struct BatchPart {
@@ -149,7 +150,7 @@ struct VertexBuffer {
   void* imm_block;
 
   // The sources, which no stage writes unless they are the pipeline's own.
-  VertexSource source;
+  Installed immediate_installed;
   StridedArray<Vec4> position_ptr;  // only as many components as batch_format says
   StridedArray<Vec3> normal_ptr;
   float* texcoord_ptr;  // four floats a vertex, or two under VertexFormat::texcoords2

@@ -9,25 +9,21 @@ namespace zephrel {
 namespace {
 
 // The objects that hold video memory, in the order in which they received it. Drawing does not change the order.
-class ResidencyList {
- public:
-  TextureObject* oldest() const { return oldest_; }
-
-  void append(TextureObject* texture) {
-    texture->older = newest_;
-    (newest_ ? newest_->newer : oldest_) = texture;
-    newest_ = texture;
-  }
-
-  void remove(TextureObject* texture) {
-    (texture->older ? texture->older->newer : oldest_) = texture->newer;
-    (texture->newer ? texture->newer->older : newest_) = texture->older;
-    texture->older = texture->newer = nullptr;
-  }
-
- private:
-  TextureObject *oldest_ = nullptr, *newest_ = nullptr;
+struct ResidencyList {
+  TextureObject *oldest = nullptr, *newest = nullptr;
 };
+
+void residency_list_append(ResidencyList& list, TextureObject* texture) {
+  texture->older = list.newest;
+  (list.newest ? list.newest->newer : list.oldest) = texture;
+  list.newest = texture;
+}
+
+void residency_list_remove(ResidencyList& list, TextureObject* texture) {
+  (texture->older ? texture->older->newer : list.oldest) = texture->newer;
+  (texture->newer ? texture->newer->older : list.newest) = texture->older;
+  texture->older = texture->newer = nullptr;
+}
 
 struct TextureManager {
   int contexts = 0;  // changes under driver_mutex
@@ -64,7 +60,7 @@ struct VideoRequest {
 
 // After each eviction the request is tried again in the heap that has just gained room.
 VideoBlock allocate_by_evicting(GLContext* gc, const VideoRequest& request) {
-  for (TextureObject *victim = manager.resident.oldest(), *next; victim; victim = next) {
+  for (TextureObject *victim = manager.resident.oldest, *next; victim; victim = next) {
     next = victim->newer;
     const Residency heap = victim->video ? victim->video.residency : Residency::local;
     if (victim == request.owner || victim == request.partner) continue;
@@ -82,7 +78,7 @@ bool acquire_block(GLContext* gc, const VideoRequest& request, bool second_heap_
   if (!found) found = allocate_block(gc, Residency::local, request.bytes);
   if (!found) found = allocate_by_evicting(gc, request);
   if (!found) return false;
-  if (!holds_video_memory(*request.owner)) manager.resident.append(request.owner);
+  if (!holds_video_memory(*request.owner)) residency_list_append(manager.resident, request.owner);
   block = found;
   return true;
 }
@@ -158,11 +154,11 @@ void texture_make_nonresident(GLContext* gc, TextureObject* texture) {
   free_block(gc, texture->palette.video);
   texture->resident_levels = 0;
   texture->mark_changed();
-  manager.resident.remove(texture);
+  residency_list_remove(manager.resident, texture);
 }
 
 void texture_make_all_nonresident(GLContext* gc) {
-  while (TextureObject* texture = manager.resident.oldest()) texture_make_nonresident(gc, texture);
+  while (TextureObject* texture = manager.resident.oldest) texture_make_nonresident(gc, texture);
 }
 
 void texture_write_back(GLContext* gc, TextureObject* texture) {
@@ -180,7 +176,7 @@ void texture_reload_level(GLContext* gc, const TextureObject& texture, int level
 
 void texture_write_back_all(GLContext* gc) {
   const TextureLock lock{gc};
-  for (TextureObject* texture = manager.resident.oldest(); texture; texture = texture->newer) {
+  for (TextureObject* texture = manager.resident.oldest; texture; texture = texture->newer) {
     texture_write_back(gc, texture);
   }
 }
