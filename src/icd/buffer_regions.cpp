@@ -56,8 +56,11 @@ bool create_region_surface(GLContext* gc, BufferRegion* region, const SurfaceBli
   DDSURFACEDESC description = empty_surface_description();
   if (buffer && buffer.surface()->GetSurfaceDesc(&description) == DD_OK) {
     description.dwFlags &= ~DDSD_PITCH;
-    description.dwWidth = region->width = gc->drawable->width;
-    description.dwHeight = region->height = gc->drawable->height;
+    region->width = gc->drawable->width;
+    region->height = gc->drawable->height;
+    // A minimised window has no pixels, but a surface must have some.
+    description.dwWidth = std::max(region->width, 1);
+    description.dwHeight = std::max(region->height, 1);
     if (region->type == front_region) description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY;
     if (direct_draw()->CreateSurface(&description, &region->surface, nullptr) == DD_OK) return true;
   }

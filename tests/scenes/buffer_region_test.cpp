@@ -36,6 +36,28 @@ TEST_F(BufferRegions, SaveAndRestoreEitherBufferAcrossAMoveAndAResize) {
   }
 }
 
+TEST_F(BufferRegions, OutliveAWindowWithoutPixelsAndANewDisplayMode) {
+  const std::function<void()> events[] = {[this] { resize_window(dc, 64, 64); },
+                                          [] {
+                                            change_display_mode({640, 480, 16});
+                                          }};
+  for (GLenum type : {front_region, back_region}) {
+    SCOPED_TRACE(type);
+    start({.double_buffered = type == back_region});
+    const GLuint region = GL_EXTENSION(glNewBufferRegion)(type);
+    resize_window(dc, 0, 0);
+    GL_EXTENSION(glReadBufferRegion)(region, 0, 0, 64, 64);
+    for (const auto& event : events) {
+      event();
+      clear_to(red);
+      GL_EXTENSION(glReadBufferRegion)(region, 0, 0, 64, 64);
+      clear_to(blue);
+      GL_EXTENSION(glDrawBufferRegion)(region, 0, 0, box.width, box.height, box.x, box.y);
+      EXPECT_TRUE(shows_box(picture(), box, red, blue)) << "event " << &event - events;
+    }
+  }
+}
+
 TEST_F(BufferRegions, RestoringTheFrontBufferSparesOtherWindows) {
   start();
   const GLuint region = GL_EXTENSION(glNewBufferRegion)(front_region);
