@@ -35,9 +35,16 @@ void span_draw_depth(GLContext* gc, const PixelWriting& writing, const void* row
   });
 }
 
-void span_draw_depth_uint(GLContext* gc, const PixelWriting& writing, const void* row, int y) {
-  draw_row(gc, writing, y, [=](int i, Fragment& fragment) { fragment.z = load_unaligned<uint32_t>(row, i); });
+// For a 16-bit depth buffer, which keeps a value's top bits. By way of a float, half of all shorts would lose a step.
+template <class T>
+void span_draw_depth_words(GLContext* gc, const PixelWriting& writing, const void* row, int y) {
+  constexpr int to_top = 8 * (sizeof(uint32_t) - sizeof(T));
+  draw_row(gc, writing, y,
+           [=](int i, Fragment& fragment) { fragment.z = uint32_t{load_unaligned<T>(row, i)} << to_top; });
 }
+
+constexpr PixelWriterFn span_draw_depth_uint = span_draw_depth_words<uint32_t>;
+constexpr PixelWriterFn span_draw_depth_ushort = span_draw_depth_words<uint16_t>;
 
 // One byte is an index.
 template <int Bytes>
@@ -104,6 +111,7 @@ PixelWriterFn direct_writer(GLContext* gc, const PixelImageLayout& source, Pixel
       return bytes ? span_draw_stencil_ubyte : source.type == GL_UNSIGNED_SHORT ? span_draw_stencil_ushort : nullptr;
     case GL_DEPTH_COMPONENT:
       if (transfer.depth_transfer_active() || holds_floats(gc->buffers.depth)) return nullptr;
+      if (source.type == GL_UNSIGNED_SHORT) return span_draw_depth_ushort;
       return source.type == GL_UNSIGNED_INT ? span_draw_depth_uint : nullptr;
     case GL_COLOR_INDEX:
       if (!bytes) return nullptr;

@@ -93,7 +93,7 @@ TEST_F(Bitmaps, RasterPositionAdvancesTheSameWayOnEitherRowOrder) {
   }
 }
 
-TEST_F(Bitmaps, AllProceduresTakeTextureFogAndDrawBuffers) {
+TEST_F(Bitmaps, AllProceduresTakeTextureFogAndFragmentOperations) {
   start({.display_bits = 16, .width = 16, .height = 8, .double_buffered = true});
   const uint8_t texel[] = {255, 0, 255};
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texel);
@@ -106,6 +106,9 @@ TEST_F(Bitmaps, AllProceduresTakeTextureFogAndDrawBuffers) {
       {[] { glEnable(GL_FOG); }, {128, 128, 0}},
       {[] { glEnable(GL_DEPTH_TEST), glDepthFunc(GL_GREATER); }, blue},
       {[] { glEnable(GL_BLEND), glBlendFunc(GL_ONE, GL_ONE); }, white},
+      {[] { glEnable(GL_ALPHA_TEST), glAlphaFunc(GL_LESS, 0.5f); }, blue},
+      {[] { glColorMask(true, false, false, true); }, {255, 0, 255}},
+      {[] { glEnable(GL_COLOR_LOGIC_OP), glLogicOp(GL_XOR); }, white},
       {[] { glDrawBuffer(GL_FRONT_AND_BACK); }, yellow, yellow},
       {[] { glDrawBuffer(GL_FRONT); }, blue, yellow},
       {[] { glDrawBuffer(GL_NONE); }, blue},

@@ -302,6 +302,15 @@ TEST_F(Pixels, ColourIndicesGoThroughShiftOffsetAndMaps) {
     });
   }
 
+  // What a shift to the right drops is rounded in for unsigned bytes alone.
+  const GLushort seven = 7;
+  glPixelTransferi(GL_INDEX_OFFSET, 0);
+  for (GLenum name : {GL_UNPACK_SWAP_BYTES, GL_UNPACK_SKIP_PIXELS, GL_UNPACK_SKIP_ROWS}) glPixelStorei(name, 0);
+  for (GLenum type : {GL_UNSIGNED_BYTE, GL_UNSIGNED_SHORT}) {
+    glDrawPixels(1, 1, GL_COLOR_INDEX, type, &seven);
+    EXPECT_EQ(corner()[0], type == GL_UNSIGNED_BYTE ? 102 : 51);
+  }
+
   // A new map reaches the tables for bytes, though no other state has changed.
   const uint8_t zero[64] = {};
   glDrawPixels(1, 1, GL_COLOR_INDEX, GL_UNSIGNED_BYTE, zero);
@@ -417,6 +426,16 @@ TEST_F(Pixels, DepthDrawsReadsAndCopies) {
     }
     EXPECT_EQ(read_values<GLuint>({3, 3, width, height}, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT), before);
   }
+}
+
+TEST_F(Pixels, SixteenBitDepthsComeBackAsTheyWereDrawn) {
+  start();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_ALWAYS);
+  std::vector<GLushort> depths(64 * 64);
+  for (size_t i = 0; i < depths.size(); ++i) depths[i] = 65535 - i * 13;
+  glDrawPixels(64, 64, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, depths.data());
+  EXPECT_EQ(read_values<GLushort>({0, 0, 64, 64}, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT), depths);
 }
 
 // Nothing is drawn between the change of state and the image, so nothing has validated it.

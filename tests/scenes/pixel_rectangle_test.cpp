@@ -155,6 +155,65 @@ TEST_F(Pixels, OverlappingCopyEqualsReadingAndDrawing) {
   }
 }
 
+TEST_F(Pixels, ZoomedCopyOfDepthOrStencilEqualsReadingAndDrawing) {
+  constexpr Box whole{0, 0, size, size}, source{3, 2, 14, 12};
+  const struct {
+    GLenum copied, format, type;
+    int depth_bits;
+  } buffers[] = {{GL_DEPTH, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, 16},
+                 {GL_DEPTH, GL_DEPTH_COMPONENT, GL_FLOAT, 32},
+                 {GL_STENCIL, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, 16}};
+  for (const auto& buffer : buffers) {
+    start({.width = size, .height = size, .depth_bits = buffer.depth_bits, .stencil_bits = 8});
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const auto contents = [&](const Box& box) { return read_values<uint32_t>(box, buffer.format, buffer.type); };
+    for (float zoom : {1.5f, -0.75f}) {
+      const auto prepare = [&] {
+        glPixelZoom(1, 1);
+        move_raster_to(0, 0);
+        glDrawPixels(size, size, buffer.format, GL_UNSIGNED_BYTE, pattern_image(size, size).data());
+        glPixelZoom(zoom, -zoom);
+        move_raster_to(9 - 7 * zoom, 9 + 6 * zoom);
+        return contents(whole);
+      };
+      const auto before = prepare();
+      glDrawPixels(source.width, source.height, buffer.format, buffer.type, contents(source).data());
+      const auto drawn = contents(whole);
+      EXPECT_NE(drawn, before);
+      prepare();
+      glCopyPixels(source.x, source.y, source.width, source.height, buffer.copied);
+      EXPECT_EQ(contents(whole), drawn) << "buffer " << &buffer - buffers << ", zoom " << zoom;
+    }
+  }
+}
+
+// The window moves or is covered after the procedures have been picked.
+TEST_F(Pixels, ImageKeepsToTheScreenAndToWhatIsVisible) {
+  const RECT screen{0, 0, 96, 64};
+  const struct {
+    Box window, cover;
+  } places[] = {{{-5, 47, size, size}, {}}, {{80, -9, size, size}, {}}, {{37, 19, size, size}, {42, 0, 5, 64}}};
+  const std::vector<uint8_t> ones(size * size * 4, 255);
+  for (const auto& [window, cover] : places) {
+    // The first takes a direct writer while nothing is hidden.
+    for (GLenum format : {GL_RGB, GL_RGBA, GL_DEPTH_COMPONENT}) {
+      start({.display_bits = 16, .display_width = 96, .display_height = 64, .width = size, .height = size});
+      glDisable(GL_DITHER);
+      glDrawPixels(size, size, format, GL_UNSIGNED_BYTE, ones.data());
+      zsim::move_window(dc, window.x, 64 - size - window.y);
+      if (cover.width) zsim::open_plain_window(cover.x, 0, cover.width, cover.height);
+      zsim::fill_screen(screen, 0);
+      glDrawPixels(size, size, format, GL_UNSIGNED_BYTE, ones.data());
+      const auto expected = [&window = window, &cover = cover](int x, int y) {
+        return window.holds(x, y) && !cover.holds(x, y) ? white : black;
+      };
+      EXPECT_TRUE(shows(Picture(zsim::read_screen(screen)), expected)) << window.x << ", " << format;
+    }
+  }
+}
+
 TEST_F(Pixels, ImageMeetsTextureFogAndDepthTest) {
   start({.width = 8, .height = 8});
   clear_to(black);
