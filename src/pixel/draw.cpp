@@ -20,7 +20,7 @@ float image_bottom(const GLContext* gc) {
   return raster_origin(gc).y + (math::abs(gc->pixel.transfer.zoom_y) >= 1 ? subpixel_step : 0);
 }
 
-// The clipped and zoomed place of an image at the raster position.
+// The clipped and zoomed place of an image at the raster position. No drawable is wider than a row buffer.
 struct Destination {
   GLContext* gc;
   ZoomAxis columns, rows;

@@ -61,10 +61,9 @@ int format_components(GLenum format, GLenum type);
 int type_size(GLenum type);
 
 // Describes one side of an operation whose width is set. A row length of 0 becomes that width.
-void pixel_set_source(PixelTransferRecord* record, GLenum format, GLenum type, const void* data,
-                      const PixelStoreModes& modes);
-void pixel_set_destination(PixelTransferRecord* record, GLenum format, GLenum type, void* data,
-                           const PixelStoreModes& modes);
+void load_unpack_state(PixelTransferRecord* record, GLenum format, GLenum type, const void* data,
+                       const PixelStoreModes& modes);
+void load_pack_state(PixelTransferRecord* record, GLenum format, GLenum type, void* data, const PixelStoreModes& modes);
 
 // Complete a side's layout; again after its skips have changed.
 void pixel_layout_src(PixelTransferRecord* record);

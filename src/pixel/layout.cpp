@@ -81,13 +81,13 @@ int type_size(GLenum type) {
   }
 }
 
-void pixel_set_source(PixelTransferRecord* record, GLenum format, GLenum type, const void* data,
-                      const PixelStoreModes& modes) {
+void load_unpack_state(PixelTransferRecord* record, GLenum format, GLenum type, const void* data,
+                       const PixelStoreModes& modes) {
   describe(&record->source, record->width, format, type, data, modes);
 }
 
-void pixel_set_destination(PixelTransferRecord* record, GLenum format, GLenum type, void* data,
-                           const PixelStoreModes& modes) {
+void load_pack_state(PixelTransferRecord* record, GLenum format, GLenum type, void* data,
+                     const PixelStoreModes& modes) {
   describe(&record->destination, record->width, format, type, data, modes);
 }
 

@@ -55,6 +55,13 @@ bool clip_read(PixelTransferRecord* record, const Rect& bounds) {
   return true;
 }
 
+PixelTransferRecord pixel_setup_read(GLContext* gc, int x, int y, int width, int height, GLenum format) {
+  PixelTransferRecord record{};
+  pixel_setup_read_rect(gc, &record, x, y, width, height);
+  if (kinds_for(format).any()) record.source.format = format;
+  return record;
+}
+
 void read_rows(GLContext* gc, PixelTransferRecord* record, PixelOperation operation) {
   const GLenum format = record->source.format;
   const FrameBufferAccess access{gc, kinds_for(format), AccessTarget::read_buffer};
@@ -100,10 +107,8 @@ void pixel_read_to_memory(GLContext* gc, PixelTransferRecord* record) {
 }
 
 void read_pixels_driver(GLContext* gc, int x, int y, int width, int height, GLenum format, GLenum type, void* pixels) {
-  PixelTransferRecord record{};
-  pixel_setup_read_rect(gc, &record, x, y, width, height);
-  if (kinds_for(format).any()) record.source.format = format;
-  pixel_set_destination(&record, format, type, pixels, gc->pixel.pack);
+  PixelTransferRecord record = pixel_setup_read(gc, x, y, width, height, format);
+  load_pack_state(&record, format, type, pixels, gc->pixel.pack);
   if (pixel_clip_read_rect(gc, &record)) read_rows(gc, &record, PixelOperation::read);
 }
 

@@ -38,8 +38,6 @@ struct BufferObject {
   uint8_t* address(int x, int y) const { return base + ((y + y_origin) * pitch + (x + x_origin) * element_size); }
 };
 
-enum class SurfaceFormat : uint32_t { other = 0, rgb565 = 5, xrgb8888 = 10, argb8888 = 13 };
-
 struct ChannelNumbers {
   int r, g, b, a;
 };
@@ -47,7 +45,6 @@ using ChannelShifts = ChannelNumbers;  // of each channel's lowest bit; the mask
 
 // The procedures that take coordinates trust them to lie inside `accessible`.
 struct ColorSurface : BufferObject {
-  SurfaceFormat format;
   Color max;  // of each channel; alpha 255 when the buffer has none
   Color inverse_max;
   Color color_factors;  // from a vertex's colour to the buffer's units
@@ -80,8 +77,7 @@ struct DepthBufferObject : BufferObject {
 
   // By the depth function and write mask: true when z passes.
   bool (*test)(DepthBufferObject* depth, int x, int y, uint32_t z);
-  bool (*store)(DepthBufferObject* depth, int x, int y, uint32_t z);  // whatever the state
-  uint32_t (*fetch)(const DepthBufferObject* depth, int x, int y);    // as a fragment's z
+  uint32_t (*fetch)(const DepthBufferObject* depth, int x, int y);  // as a fragment's z
 };
 
 // Window depth, which is clamped, to a fragment's z; and back, to a depth that would be stored as z is.

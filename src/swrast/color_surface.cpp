@@ -107,22 +107,14 @@ void init_channels(const VisualConfig& visual, ColorSurface* surface) {
   surface->color_factors = {m.r / color_max, m.g / color_max, m.b / color_max, m.a / color_max};
 }
 
-SurfaceFormat format_32(const VisualConfig& visual, const ChannelShifts& shift) {
-  if (shift.r != 16 || shift.g != 8 || shift.b != 0) return SurfaceFormat::other;
-  if (!visual.alpha_mask) return SurfaceFormat::xrgb8888;
-  return shift.a == 24 ? SurfaceFormat::argb8888 : SurfaceFormat::other;
-}
-
 void init_surface_procs(const VisualConfig& visual, ColorSurface* surface) {
   surface->span_store = store_span;
   surface->clear = clear_masked;
   if (visual.color_bits == 16) {
-    surface->format = SurfaceFormat::rgb565;
     surface->setup = setup_surface_16;
     surface->store = store_pixel_16;
     surface->fetch = fetch_pixel_16;
   } else {
-    surface->format = format_32(visual, surface->shift);
     surface->setup = setup_surface_32;
     surface->store = visual.alpha_mask ? store_pixel_32_alpha : store_pixel_32;
     surface->fetch = visual.alpha_mask ? fetch_pixel_32_alpha : fetch_pixel_32;

@@ -121,7 +121,7 @@ uint32_t depth_fetch_at(const DepthBufferObject* depth, int x, int y) {
 constexpr auto depth16_fetch_at = depth_fetch_at<uint16_t>;
 constexpr auto depth_read_pixel = depth_fetch_at<uint32_t>;
 
-template <class Word, DepthTestAtFn Test, DepthTestAtFn Store, auto Fetch>
+template <class Word, DepthTestAtFn Test, auto Fetch>
 void depth_init(DepthBufferObject* depth) {
   using Format = DepthFormat<Word>;
   depth->element_size = sizeof(Word);
@@ -131,12 +131,11 @@ void depth_init(DepthBufferObject* depth) {
   depth->offset_scale = Format::offset_scale;
   depth->clear = depth_clear;
   depth->test = Test;
-  depth->store = Store;
   depth->fetch = Fetch;
 }
 
-constexpr auto depth16_init = depth_init<uint16_t, depth16_less_write_at, depth16_always_write_at, depth16_fetch_at>;
-constexpr auto depth32_init = depth_init<uint32_t, depth32_less_write_at, depth32_always_write_at, depth_read_pixel>;
+constexpr auto depth16_init = depth_init<uint16_t, depth16_less_write_at, depth16_fetch_at>;
+constexpr auto depth32_init = depth_init<uint32_t, depth32_less_write_at, depth_read_pixel>;
 
 }  // namespace
 

@@ -191,9 +191,9 @@ void APIENTRY glGetColorTableEXT_impl(GLenum target, GLenum format, GLenum type,
   PixelTransferRecord record{};
   record.width = palette.width;
   record.height = 1;
-  pixel_set_source(&record, byte_record_of(palette.base_format)->storage_format, GL_UNSIGNED_BYTE, palette.table,
-                   tight_store_modes);
-  pixel_set_destination(&record, format, type, data, gc->pixel.pack);
+  load_unpack_state(&record, byte_record_of(palette.base_format)->storage_format, GL_UNSIGNED_BYTE, palette.table,
+                    tight_store_modes);
+  load_pack_state(&record, format, type, data, gc->pixel.pack);
   pixel_layout_src(&record);
   pixel_layout_dst(&record);
   pixel_convert_image(gc, &record, false);

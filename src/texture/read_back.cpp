@@ -49,9 +49,9 @@ void tex_read_level(GLContext* gc, const TextureObject& texture, const TextureLe
   record.height = image_height(texture, level);
   record.stage_context = &reader;
   const bool indices = level.format.base_format == GL_COLOR_INDEX;
-  pixel_set_source(&record, indices ? GL_RGBA : level.format.storage->storage_format, GL_UNSIGNED_BYTE, nullptr,
-                   tight_store_modes);
-  pixel_set_destination(&record, format, type, pixels, gc->pixel.pack);
+  load_unpack_state(&record, indices ? GL_RGBA : level.format.storage->storage_format, GL_UNSIGNED_BYTE, nullptr,
+                    tight_store_modes);
+  load_pack_state(&record, format, type, pixels, gc->pixel.pack);
   pixel_layout_src(&record);
   pixel_layout_dst(&record);
   pixel_convert_image(gc, &record, true, tex_level_reader);

@@ -17,7 +17,7 @@ PixelTransferRecord record_from(const ClientImage& image) {
   PixelTransferRecord record{};
   record.width = image.width;
   record.height = image.height;
-  pixel_set_source(&record, image.format, image.type, image.pixels, image.modes);
+  load_unpack_state(&record, image.format, image.type, image.pixels, image.modes);
   pixel_layout_src(&record);
   return record;
 }
@@ -63,7 +63,7 @@ bool StagedImage::stage_bytes(const ClientImage& image, const TextureFormatRecor
   if (read_in_place(image, record.storage_format)) return true;
   return produce(image.width * record.bytes, image.height, [&](uint8_t* out) {
     PixelTransferRecord transfer = record_from(image);
-    pixel_set_destination(&transfer, record.storage_format, GL_UNSIGNED_BYTE, out, tight_store_modes);
+    load_pack_state(&transfer, record.storage_format, GL_UNSIGNED_BYTE, out, tight_store_modes);
     pixel_layout_dst(&transfer);
     pixel_convert_image(gc_, &transfer, image.apply_transfer);
     return true;
@@ -101,7 +101,7 @@ bool StagedImage::stage_frame_buffer(int x, int y, int width, int height, const 
   return produce(width * record.bytes, height, [&](uint8_t* out) {
     PixelTransferRecord transfer{};
     pixel_setup_read_rect(gc_, &transfer, x, y, width, height);
-    pixel_set_destination(&transfer, record.storage_format, GL_UNSIGNED_BYTE, out, tight_store_modes);
+    load_pack_state(&transfer, record.storage_format, GL_UNSIGNED_BYTE, out, tight_store_modes);
     if (width == 0 || height == 0 || !pixel_clip_read_rect(gc_, &transfer)) return true;
     const PixelStoreModes& skips = transfer.destination.modes;
     *visible = rect_from_size(skips.skip_pixels, skips.skip_rows, transfer.width, transfer.height);

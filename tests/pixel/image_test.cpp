@@ -30,8 +30,8 @@ class Images : public testing::Test {
     record.width = in.size() / format_components(from_format, from_type);
     record.height = 1;
     std::vector<Out> out(record.width * format_components(format, type));
-    pixel_set_source(&record, from_format, from_type, in.data(), tight_store_modes);
-    pixel_set_destination(&record, format, type, out.data(), tight_store_modes);
+    load_unpack_state(&record, from_format, from_type, in.data(), tight_store_modes);
+    load_pack_state(&record, format, type, out.data(), tight_store_modes);
     pixel_layout_src(&record);
     pixel_layout_dst(&record);
     pixel_convert_image(gc.get(), &record, true);
