@@ -142,7 +142,8 @@ void glPrioritizeTextures_exec(GLsizei n, const GLuint* names) {
 
 void APIENTRY glPrioritizeTextures_save(GLsizei n, const GLuint* names, const GLfloat* priorities) {
   using Prioritize = Command<glPrioritizeTextures_exec>;
-  if (n < 0) return dlist_record_error(GL_INVALID_VALUE);
+  constexpr GLsizei too_many = 1 << 29;  // the payload would not fit 32 bits
+  if (n < 0 || n >= too_many) return dlist_record_error(GL_INVALID_VALUE);
   const auto copy = [&](void* data) {
     auto* stored_names = static_cast<GLuint*>(data);
     std::copy_n(priorities, n, reinterpret_cast<GLfloat*>(std::copy_n(names, n, stored_names)));

@@ -17,10 +17,10 @@ namespace {
 class NestingLevel {
  public:
   explicit NestingLevel(ListState& lists) : lists_(lists) {
-    if (++lists.nesting > limits::list_nesting) lists.nesting_exceeded = true;
+    if (++lists.list_nesting > limits::list_nesting) lists.nesting_exceeded = true;
   }
   ~NestingLevel() {
-    if (--lists_.nesting == 0) lists_.nesting_exceeded = false;
+    if (--lists_.list_nesting == 0) lists_.nesting_exceeded = false;
   }
   NestingLevel(const NestingLevel&) = delete;
   NestingLevel& operator=(const NestingLevel&) = delete;
@@ -37,7 +37,7 @@ void dlist_call_lists(GLContext* gc, size_t count, GLenum type, const void* name
   NamedObject* found[names_per_batch];
   for (size_t first = 0; first < count; first += names_per_batch) {
     const std::span batch(found, std::min(count - first, names_per_batch));
-    call_lists_names(gc->lists.names, type, base,
+    call_lists_names(gc->lists.list_namespace, type, base,
                      static_cast<const uint8_t*>(names) + first * call_lists_name_size(type), batch);
     for (const NamedObject* list : batch) dlist_run(gc, *static_cast<const DisplayList*>(list));
     names_release_array(gc, display_list_kind, batch);
@@ -54,32 +54,32 @@ GLContext* context_for_range(GLsizei range) {
 }  // namespace
 
 bool dlist_context_init(GLContext* gc) {
-  gc->lists.names = names_create(gc, &display_list_kind);
-  return gc->lists.names != nullptr;
+  gc->lists.list_namespace = names_create(gc, &display_list_kind);
+  return gc->lists.list_namespace != nullptr;
 }
 
 void dlist_context_release(GLContext* gc) {
   ListState& lists = gc->lists;
-  names_drop(gc, lists.names);
+  names_drop(gc, lists.list_namespace);
   deallocate(gc, lists.scratch);
-  if (lists.arena) arena_destroy(lists.arena);
+  if (lists.list_arena) arena_destroy(lists.list_arena);
   lists = {};
 }
 
-void dlist_share(GLContext* gc, GLContext* other) { names_share(gc, gc->lists.names, other->lists.names); }
+void dlist_share(GLContext* gc, GLContext* other) { names_share(gc, gc->lists.list_namespace, other->lists.list_namespace); }
 
 void APIENTRY glNewList(GLuint list, GLenum mode) {
   GLContext* gc = context_outside_begin();
   if (!gc) return;
   ListState& lists = gc->lists;
   if (mode != GL_COMPILE && mode != GL_COMPILE_AND_EXECUTE) return gl_record_error(GL_INVALID_ENUM);
-  if (lists.compiling) return gl_record_error(GL_INVALID_OPERATION);
+  if (lists.list_compiling) return gl_record_error(GL_INVALID_OPERATION);
   if (list == 0) return gl_record_error(GL_INVALID_VALUE);
-  if (!lists.arena) lists.arena = arena_create(gc);
-  if (!lists.arena) return gl_record_error(GL_OUT_OF_MEMORY);
+  if (!lists.list_arena) lists.list_arena = arena_create(gc);
+  if (!lists.list_arena) return gl_record_error(GL_OUT_OF_MEMORY);
 
-  lists.compiling = list;
-  lists.mode = mode;
+  lists.list_compiling = list;
+  lists.list_mode = mode;
   DispatchState& dispatch = gc->dispatch;
   install_dispatch_table(&dispatch.active, &dispatch.saved);
   install_dispatch_table(&dispatch.compile, &dispatch.active);
@@ -90,14 +90,14 @@ void APIENTRY glEndList() {
   GLContext* gc = context_outside_begin();
   if (!gc) return;
   ListState& lists = gc->lists;
-  if (!lists.compiling) return gl_record_error(GL_INVALID_OPERATION);
+  if (!lists.list_compiling) return gl_record_error(GL_INVALID_OPERATION);
 
   dlist_merge_materials(gc, lists.build);
   DisplayList* list = dlist_finalize(gc, lists.build);
-  if (list && !names_insert(gc, lists.names, lists.compiling, list)) dlist_destroy(gc, list);
-  arena_reset(lists.arena);
+  if (list && !names_insert(gc, lists.list_namespace, lists.list_compiling, list)) dlist_destroy(gc, list);
+  arena_reset(lists.list_arena);
   lists.build = {};
-  lists.compiling = 0;
+  lists.list_compiling = 0;
 
   install_dispatch_table(&gc->dispatch.saved, &gc->dispatch.active);
   gc->dispatch.in_use = &gc->dispatch.active;
@@ -107,7 +107,7 @@ void APIENTRY glCallList(GLuint list) {
   if (list == 0) return gl_record_error(GL_INVALID_VALUE);
   GLContext* gc = current_context();
   const NestingLevel level(gc->lists);
-  NamedObject* found = level ? names_lookup(gc->lists.names, list) : nullptr;
+  NamedObject* found = level ? names_lookup(gc->lists.list_namespace, list) : nullptr;
   if (!found) return;
   dlist_run(gc, *static_cast<const DisplayList*>(found));
   names_release(gc, display_list_kind, found);
@@ -127,16 +127,16 @@ void APIENTRY glCallLists(GLsizei n, GLenum type, const void* lists) {
 
 GLuint APIENTRY glGenLists(GLsizei range) {
   GLContext* gc = context_for_range(range);
-  return gc ? names_generate(gc, gc->lists.names, range) : 0;
+  return gc ? names_generate(gc, gc->lists.list_namespace, range) : 0;
 }
 
 void APIENTRY glDeleteLists(GLuint list, GLsizei range) {
-  if (GLContext* gc = context_for_range(range)) names_delete_range(gc, gc->lists.names, list, range);
+  if (GLContext* gc = context_for_range(range)) names_delete_range(gc, gc->lists.list_namespace, list, range);
 }
 
 GLboolean APIENTRY glIsList(GLuint list) {
   GLContext* gc = context_outside_begin();
-  return gc && names_is_used(gc->lists.names, list);
+  return gc && names_is_used(gc->lists.list_namespace, list);
 }
 
 void APIENTRY glListBase(GLuint base) {

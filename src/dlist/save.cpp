@@ -165,11 +165,12 @@ void APIENTRY glCompressedTexImage2DARB_save(GLenum target, GLint level, GLenum 
                                                              format, width, height, border, size, data);
 }
 
-// Whether it fits depends on the texture that is bound when the list runs.
+// Whether it fits depends on the texture that is bound when the list runs. A wrong size is refused then too, and says
+// nothing of how much may be read now.
 void APIENTRY glCompressedTexSubImage2DARB_save(GLenum target, GLint level, GLint x, GLint y, GLsizei width,
                                                 GLsizei height, GLenum format, GLsizei size, const void* data) {
-  Command<&DispatchTable::glCompressedTexSubImage2DARB>::record(ListOpcode::glCompressedTexSubImage2DARB,
-                                                                std::max(size, 0), target, level, x, y, width, height,
+  if (!is_block_image_size(size, format, width, height)) data = nullptr;
+  Command<&DispatchTable::glCompressedTexSubImage2DARB>::record(ListOpcode::glCompressedTexSubImage2DARB, size, target, level, x, y, width, height,
                                                                 format, size, data);
 }
 

@@ -19,14 +19,14 @@ struct ListBuild {
 };
 
 struct ListState {
-  NameSpace* names;
+  NameSpace* list_namespace;
   GLuint base;
-  GLenum mode;
-  GLuint compiling;  // the name of the list that is being compiled, or 0
-  Arena* arena;
+  GLenum list_mode;
+  GLuint list_compiling;  // the name of the list that is being compiled, or 0
+  Arena* list_arena;
   ListBuild build;
 
-  int nesting;
+  int list_nesting;
   bool nesting_exceeded;  // then no list is entered until the outermost call returns
 
   // Where a captured primitive's arrays are completed with this call's current attributes.

@@ -30,6 +30,9 @@
 
 namespace zephrel {
 
+// The first error since glGetError was last called, or GL_NO_ERROR.
+using ErrorCode = GLenum;
+
 // Begins life as a block of zeros; context_set_defaults gives the groups their initial values.
 struct alignas(32) GLContext {
   WindowSystemServices services;
@@ -59,7 +62,7 @@ struct alignas(32) GLContext {
 
   BeginState begin_state;
   GLenum render_mode;
-  GLenum error;
+  ErrorCode error;
   DirtyBits dirty;
   RasterFlags raster_flags;
 

@@ -58,8 +58,8 @@ void* find_extension_stub(const char* name) {
 void load_dispatch_tables(GLContext* gc) {
   DispatchState& dispatch = gc->dispatch;
   dispatch.compile = compile_dispatch_table;
-  dispatch.in_use = gc->lists.compiling ? &dispatch.saved : &dispatch.active;
-  if (gc->lists.compiling) dispatch.active = dispatch.compile;
+  dispatch.in_use = gc->lists.list_compiling ? &dispatch.saved : &dispatch.active;
+  if (gc->lists.list_compiling) dispatch.active = dispatch.compile;
 
   if (gc->enables.has(Enable::color_material)) {
     *dispatch.in_use = float_color_dispatch_table;

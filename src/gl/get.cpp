@@ -206,9 +206,9 @@ constexpr auto queries = sorted_by_name(std::to_array<Query>({
     QUERY(GL_CLIP_VOLUME_CLIPPING_HINT_EXT, gc.hints.clip_volume),
 
     // Lists, stacks and render modes
-    QUERY(GL_LIST_MODE, gc.lists.mode),
+    QUERY(GL_LIST_MODE, gc.lists.list_mode),
     QUERY(GL_LIST_BASE, gc.lists.base),
-    QUERY(GL_LIST_INDEX, gc.lists.compiling),
+    QUERY(GL_LIST_INDEX, gc.lists.list_compiling),
     QUERY(GL_ATTRIB_STACK_DEPTH, gc.attrib_stacks.server.depth),
     QUERY(GL_NAME_STACK_DEPTH, gc.select.name_count),
     QUERY(GL_RENDER_MODE, gc.render_mode),

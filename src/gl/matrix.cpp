@@ -29,13 +29,30 @@ struct PointTransforms {
   PointTransformFn xform2, xform3, xform4;
 };
 
-template <MatrixType Type>
-constexpr PointTransforms transforms_of{xform<Type, 2>, xform<Type, 3>, xform<Type, 4>};
+constexpr PointTransformFn xform2_general = xform<MatrixType::general, 2>;
+constexpr PointTransformFn xform3_general = xform<MatrixType::general, 3>;
+constexpr PointTransformFn xform4_general = xform<MatrixType::general, 4>;
+constexpr PointTransformFn xform2_affine3d = xform<MatrixType::affine3d, 2>;
+constexpr PointTransformFn xform3_affine3d = xform<MatrixType::affine3d, 3>;
+constexpr PointTransformFn xform4_affine3d = xform<MatrixType::affine3d, 4>;
+constexpr PointTransformFn xform2_affine2d = xform<MatrixType::affine2d, 2>;
+constexpr PointTransformFn xform3_affine2d = xform<MatrixType::affine2d, 3>;
+constexpr PointTransformFn xform4_affine2d = xform<MatrixType::affine2d, 4>;
+constexpr PointTransformFn xform2_scale_translate = xform<MatrixType::scale_translate, 2>;
+constexpr PointTransformFn xform3_scale_translate = xform<MatrixType::scale_translate, 3>;
+constexpr PointTransformFn xform4_scale_translate = xform<MatrixType::scale_translate, 4>;
+constexpr PointTransformFn xform2_identity = xform<MatrixType::identity, 2>;
+constexpr PointTransformFn xform3_identity = xform<MatrixType::identity, 3>;
+constexpr PointTransformFn xform4_identity = xform<MatrixType::identity, 4>;
 
+// By MatrixType.
 constexpr PointTransforms point_transforms[] = {
-    transforms_of<MatrixType::general>,  transforms_of<MatrixType::affine3d>,
-    transforms_of<MatrixType::affine2d>, transforms_of<MatrixType::scale_translate>,
-    transforms_of<MatrixType::identity>, transforms_of<MatrixType::scale_translate>,
+    {xform2_general, xform3_general, xform4_general},
+    {xform2_affine3d, xform3_affine3d, xform4_affine3d},
+    {xform2_affine2d, xform3_affine2d, xform4_affine2d},
+    {xform2_scale_translate, xform3_scale_translate, xform4_scale_translate},
+    {xform2_identity, xform3_identity, xform4_identity},
+    {xform2_scale_translate, xform3_scale_translate, xform4_scale_translate},
 };
 
 constexpr MatrixType product_type(MatrixType a, MatrixType b) {

@@ -143,7 +143,8 @@ void init_transform_state(GLContext* gc) {
   update_depth_range(gc);
 }
 
-const MatrixRecord& current_inverse(MatrixStackEntry* entry) {
+const MatrixRecord& update_modelview_inverse(GLContext* gc) {
+  MatrixStackEntry* entry = gc->matrices.modelview.top;
   if (entry->inverse_stale) matrix_invert(&entry->inverse, &entry->matrix);
   entry->inverse_stale = false;
   return entry->inverse;
@@ -252,7 +253,7 @@ void APIENTRY glClipPlane(GLenum plane, const GLdouble* equation) {
   const GLenum index = plane - GL_CLIP_PLANE0;
   if (index >= limits::clip_planes) return gl_record_error(GL_INVALID_ENUM);
   gc->transform.clip_planes[index] =
-      matrix_transform_plane(vec4_from(equation), current_inverse(gc->matrices.modelview.top));
+      matrix_transform_plane(vec4_from(equation), update_modelview_inverse(gc));
   mark_arrays_changed(gc);
 }
 

@@ -13,6 +13,8 @@
 
 namespace zephrel {
 
+constexpr GLint color_to_query_int(double unit) { return floor_to_int(unit * (uint_scale / 2)); }
+
 class QueryValue {
  public:
   // Booleans, integers, enumerants and plain floats; an integer query rounds halves away from zero.
@@ -60,7 +62,7 @@ class QueryValue {
     if constexpr (std::is_same_v<T, GLboolean>) {
       return value != 0;
     } else if constexpr (std::is_same_v<T, GLint>) {
-      return normalised_ ? floor_to_int(value * (uint_scale / 2)) : round_away(value);
+      return normalised_ ? color_to_query_int(value) : round_away(value);
     } else {
       return normalised_ ? static_cast<float>(value) : static_cast<T>(value);
     }

@@ -46,8 +46,8 @@ struct WindowState {
 };
 
 void init_transform_state(GLContext* gc);
-// The inverse of the entry's matrix, brought up to date.
-const MatrixRecord& current_inverse(MatrixStackEntry* entry);
+// Brings the inverse of the modelview up to date, and returns it.
+const MatrixRecord& update_modelview_inverse(GLContext* gc);
 bool projection_is_orthographic(const GLContext* gc);
 
 void update_viewport_transform(GLContext* gc);

@@ -12,7 +12,7 @@ namespace {
 
 // Lighting in object space moves the lights once instead of every normal.
 void matrix_transform_list(GLContext* gc) {
-  const MatrixRecord& inverse = current_inverse(gc->matrices.modelview.top);
+  const MatrixRecord& inverse = update_modelview_inverse(gc);
   for (LightState* light = gc->derived_lighting.first_light; light; light = light->next) {
     light->object.direction = normalize_vec3(matrix_transform_direction(light->eye.direction, inverse));
     light->object.half_vector = normalize_vec3(matrix_transform_direction(light->eye.half_vector, inverse));

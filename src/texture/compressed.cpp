@@ -7,10 +7,6 @@
 namespace zephrel {
 namespace {
 
-bool is_block_image_size(GLsizei image_size, GLenum format, GLsizei width, GLsizei height) {
-  return image_size >= 0 && uint64_t(image_size) == block_image_bytes(block_kind_of(format), width, height);
-}
-
 GLenum stored_format_of(const LevelSnapshot& level) {
   return level.spec.empty() ? 0 : stored_internal_format(level.spec.internal_format);
 }
@@ -26,6 +22,10 @@ GLenum check_compressed_rect(const TextureObject& texture, const LevelSnapshot& 
 }
 
 }  // namespace
+
+bool is_block_image_size(GLsizei image_size, GLenum format, GLsizei width, GLsizei height) {
+  return image_size >= 0 && uint64_t(image_size) == block_image_bytes(block_kind_of(format), width, height);
+}
 
 GLenum compressed_image_check_args(const GLContext* gc, GLenum target, GLint level, GLenum internal_format,
                                    GLsizei width, GLsizei height, GLint border, GLsizei image_size) {

@@ -7,6 +7,8 @@ namespace zephrel {
 
 struct GLContext;
 
+bool is_block_image_size(GLsizei image_size, GLenum format, GLsizei width, GLsizei height);
+
 // Each returns the error that its command would record, or GL_NO_ERROR.
 GLenum compressed_image_check_args(const GLContext* gc, GLenum target, GLint level, GLenum internal_format,
                                    GLsizei width, GLsizei height, GLint border, GLsizei image_size);

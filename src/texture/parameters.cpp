@@ -136,7 +136,7 @@ bool change_gen(GLContext* gc, GLenum coordinate, GLenum name, const T* values, 
   if (name == GL_OBJECT_PLANE) {
     gen->object_plane = plane;
   } else {
-    gen->eye_plane = matrix_transform_plane(plane, current_inverse(gc->matrices.modelview.top));
+    gen->eye_plane = matrix_transform_plane(plane, update_modelview_inverse(gc));
   }
   return true;
 }

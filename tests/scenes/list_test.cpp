@@ -103,6 +103,7 @@ TEST_F(Lists, ArgumentErrorsComeAtEachRun) {
       {GL_INVALID_VALUE, [] { glMaterialf(GL_FRONT, GL_SHININESS, 200); }},
       {GL_INVALID_VALUE, [] { glPixelMapfv(GL_PIXEL_MAP_R_TO_R, 1 << 30, values); }},
       {GL_INVALID_VALUE, [] { glPrioritizeTextures(-1, nullptr, values); }},
+      {GL_INVALID_VALUE, [] { glPrioritizeTextures(1 << 29, std::array{1u}.data(), values); }},
       {GL_INVALID_VALUE, [] { glMap2f(GL_MAP2_INDEX, 0, 1, 1, 2, 0, 1, 1, INT_MAX, values); }},
       {GL_INVALID_VALUE, [] { glBitmap(-1, 0, 0, 0, 0, 0, nullptr); }},
       {GL_INVALID_OPERATION, [] { glDrawPixels(1, 1, GL_RGBA, GL_UNSIGNED_BYTE_3_3_2_EXT, values); }},
@@ -111,6 +112,9 @@ TEST_F(Lists, ArgumentErrorsComeAtEachRun) {
          GL_EXTENSION(glCompressedTexImage1DARB)
          (GL_TEXTURE_1D, 0, 0, 4, 0, 8, values);
        }},
+      {GL_INVALID_OPERATION,
+       [] { GL_EXTENSION(glCompressedTexSubImage2DARB)
+            (GL_TEXTURE_2D, 0, 0, 0, 4, 4, GL_COMPRESSED_RGB_QVTC_DXT1_EXT, 1 << 30, values); }},
       {GL_TABLE_TOO_LARGE_EXT,
        [] {
          GL_EXTENSION(glColorTableEXT)

@@ -116,6 +116,18 @@ TEST_F(State, CommandsStoreWhatTheQueriesReport) {
   }
 }
 
+TEST_F(State, AListStoresTheSameWhenItRuns) {
+  for (const Setter& setter : setters) {
+    SCOPED_TRACE(testing::Message() << std::hex << setter.name);
+    glNewList(1, GL_COMPILE);
+    setter.set();
+    glEndList();
+    EXPECT_TRUE(same_numbers(get_floats(setter.name), setter.initial, 1e-7));
+    glCallList(1);
+    EXPECT_TRUE(same_numbers(get_floats(setter.name), setter.changed, 1e-7));
+  }
+}
+
 TEST_F(State, EachCapabilityHasABitOfItsOwn) {
   for (const Switch& row : switches) {
     for (GLenum name : row.names) {
@@ -174,6 +186,7 @@ TEST_F(State, ABadArgumentRecordsItsErrorAndChangesNothing) {
       {GL_INVALID_ENUM, SET(glMap1f(GL_MAP2_VERTEX_3, 0, 1, 3, 2, out))},
       {GL_INVALID_VALUE, SET(glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, 31, out))},
       {GL_INVALID_VALUE, SET(glMap2f(GL_MAP2_VERTEX_3, 0, 1, 3, 1, 0, 1, 2, 2, out))},
+      {GL_INVALID_VALUE, SET(glGetClipPlane(GL_CLIP_PLANE5 + 1, Numbers(4).data()))},
       {GL_INVALID_VALUE, SET(glMapGrid1f(0, 2, 3))},
       {GL_INVALID_VALUE, SET(glPointSize(0))},
       {GL_INVALID_VALUE, SET(glLineWidth(NAN))},
