@@ -66,7 +66,9 @@ void dlist_context_release(GLContext* gc) {
   lists = {};
 }
 
-void dlist_share(GLContext* gc, GLContext* other) { names_share(gc, gc->lists.list_namespace, other->lists.list_namespace); }
+void dlist_share(GLContext* gc, GLContext* other) {
+  names_share(gc, gc->lists.list_namespace, other->lists.list_namespace);
+}
 
 void APIENTRY glNewList(GLuint list, GLenum mode) {
   GLContext* gc = context_outside_begin();

@@ -14,24 +14,11 @@ constexpr uint64_t max_data_bytes = 0x7FFFFFFC;
 constexpr size_t padded(size_t bytes) { return (bytes + op_alignment - 1) / op_alignment * op_alignment; }
 
 template <GLenum Code>
-void raise_error(GLContext*, const StreamOp&) {
-  gl_record_error(Code);
+void record_deferred_error(ListOpcode opcode) {
+  GLContext* gc = current_context();
+  const ExecuteFn raise = [](GLContext*, const StreamOp&) { gl_record_error(Code); };
+  if (DisplayListOp* op = dlist_alloc_op(gc, opcode, raise, 0, false, 0)) dlist_append_op(gc, op);
 }
-
-constexpr ExecuteFn dlist_exec_invalid_value = raise_error<GL_INVALID_VALUE>;
-constexpr ExecuteFn dlist_exec_invalid_enum = raise_error<GL_INVALID_ENUM>;
-constexpr ExecuteFn dlist_exec_invalid_operation = raise_error<GL_INVALID_OPERATION>;
-constexpr ExecuteFn dlist_exec_table_too_large = raise_error<GL_TABLE_TOO_LARGE_EXT>;
-
-template <ListOpcode Opcode, ExecuteFn Raise>
-void record_error_op(GLContext* gc) {
-  if (DisplayListOp* op = dlist_alloc_op(gc, Opcode, Raise, 0, false, 0)) dlist_append_op(gc, op);
-}
-
-constexpr auto dlist_record_invalid_value = record_error_op<ListOpcode::invalid_value, dlist_exec_invalid_value>;
-constexpr auto dlist_record_invalid_enum = record_error_op<ListOpcode::invalid_enum, dlist_exec_invalid_enum>;
-constexpr auto dlist_record_invalid_operation =
-    record_error_op<ListOpcode::invalid_operation, dlist_exec_invalid_operation>;
 
 }  // namespace
 
@@ -59,12 +46,11 @@ void dlist_append_op(GLContext* gc, DisplayListOp* op) {
 }
 
 void dlist_record_error(GLenum code) {
-  GLContext* gc = current_context();
   switch (code) {
-    case GL_INVALID_VALUE: return dlist_record_invalid_value(gc);
-    case GL_INVALID_ENUM: return dlist_record_invalid_enum(gc);
-    case GL_TABLE_TOO_LARGE_EXT: return record_error_op<ListOpcode::table_too_large, dlist_exec_table_too_large>(gc);
-    default: return dlist_record_invalid_operation(gc);
+    case GL_INVALID_VALUE: return record_deferred_error<GL_INVALID_VALUE>(ListOpcode::invalid_value);
+    case GL_INVALID_ENUM: return record_deferred_error<GL_INVALID_ENUM>(ListOpcode::invalid_enum);
+    case GL_TABLE_TOO_LARGE_EXT: return record_deferred_error<GL_TABLE_TOO_LARGE_EXT>(ListOpcode::table_too_large);
+    default: return record_deferred_error<GL_INVALID_OPERATION>(ListOpcode::invalid_operation);
   }
 }
 

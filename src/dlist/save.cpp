@@ -170,8 +170,8 @@ void APIENTRY glCompressedTexImage2DARB_save(GLenum target, GLint level, GLenum 
 void APIENTRY glCompressedTexSubImage2DARB_save(GLenum target, GLint level, GLint x, GLint y, GLsizei width,
                                                 GLsizei height, GLenum format, GLsizei size, const void* data) {
   if (!is_block_image_size(size, format, width, height)) data = nullptr;
-  Command<&DispatchTable::glCompressedTexSubImage2DARB>::record(ListOpcode::glCompressedTexSubImage2DARB, size, target, level, x, y, width, height,
-                                                                format, size, data);
+  Command<&DispatchTable::glCompressedTexSubImage2DARB>::record(ListOpcode::glCompressedTexSubImage2DARB, size, target,
+                                                                level, x, y, width, height, format, size, data);
 }
 
 void APIENTRY glMap1d_save(GLenum target, GLdouble u1, GLdouble u2, GLint stride, GLint order, const GLdouble* points) {

@@ -172,8 +172,14 @@ void APIENTRY glPopMatrix() {
 }
 
 void APIENTRY glLoadIdentity() {
-  if (GLContext* gc = context_outside_begin())
-    change_matrix(gc, [](MatrixRecord& matrix) { matrix_identity(&matrix); });
+  GLContext* gc = context_outside_begin();
+  if (!gc) return;
+  change_matrix(gc, [](MatrixRecord& matrix) { matrix_identity(&matrix); });
+  if (gc->transform.matrix_mode != GL_MODELVIEW) return;
+  // A singular matrix that is built on this one keeps this inverse, not one from before.
+  MatrixStackEntry* modelview = gc->matrices.modelview.top;
+  modelview->inverse = modelview->matrix;
+  modelview->inverse_stale = false;
 }
 
 void APIENTRY glLoadMatrixf(const GLfloat* m) { load_matrix(m); }
@@ -252,8 +258,7 @@ void APIENTRY glClipPlane(GLenum plane, const GLdouble* equation) {
   if (!gc) return;
   const GLenum index = plane - GL_CLIP_PLANE0;
   if (index >= limits::clip_planes) return gl_record_error(GL_INVALID_ENUM);
-  gc->transform.clip_planes[index] =
-      matrix_transform_plane(vec4_from(equation), update_modelview_inverse(gc));
+  gc->transform.clip_planes[index] = matrix_transform_plane(vec4_from(equation), update_modelview_inverse(gc));
   mark_arrays_changed(gc);
 }
 

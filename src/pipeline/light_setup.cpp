@@ -20,7 +20,7 @@ LightContributionFn choose_contribution(const GLContext* gc, const LightState& l
   const bool shiny = source.specular.rgb() != Vec3{};
   if (source.position.w == 0) {
     if (gc->lighting.local_viewer) return light_general;
-    if (gc->derived_lighting.eye_space) return shiny ? light_directional_spec : light_directional_diffuse;
+    if (gc->derived_lighting.in_eye_space()) return shiny ? light_directional_spec : light_directional_diffuse;
     return shiny ? light_directional_spec_obj : light_directional_diffuse_obj;
   }
   const bool fades =
@@ -47,14 +47,14 @@ void derive_light(GLContext* gc, LightState& light, LightSource& source) {
 
 void build_light_states(GLContext* gc) {
   DerivedLighting& derived = gc->derived_lighting;
-  derived.eye_space = false;
+  derived.lighting_mode = LightingMode::object_space;
   derived.object_vectors_stale = true;
   LightState** link = &derived.first_light;
   for (int i = 0; i < limits::lights; ++i) {
     if (!(gc->enables.lights >> i & 1)) continue;
     LightState& light = derived.lights[i];
     derive_light(gc, light, gc->lighting.sources[i]);
-    derived.eye_space |= needs_eye_space(gc, light);
+    if (needs_eye_space(gc, light)) derived.lighting_mode = LightingMode::eye_space;
     *link = &light;
     link = &light.next;
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "base/vec.h"
 #include "gl/attributes.h"
@@ -55,8 +56,11 @@ struct LightState {
   PowerTable* spot_table;  // never null
 };
 
+// Object space spares the transform of positions and normals, and does when every light allows it.
+enum class LightingMode : uint32_t { object_space, eye_space };
+
 struct DerivedLighting {
-  bool eye_space;             // some light needs positions and normals in eye space
+  LightingMode lighting_mode;
   bool object_vectors_stale;  // the modelview or a light has changed since LightState::object was worked out
   LightState* first_light;
   std::array<LightState, limits::lights> lights;
@@ -65,6 +69,8 @@ struct DerivedLighting {
 
   // Copies the current colour into one face's material, by the colour-material mode.
   void (*color_material)(GLContext* gc, Face face);
+
+  bool in_eye_space() const { return lighting_mode == LightingMode::eye_space; }
 };
 
 }  // namespace zephrel

@@ -92,7 +92,7 @@ void light_vertices(GLContext* gc) {
   if (!vb.work_bits.has(FlushWork::lighting)) return;
   if (gc->arrays.changed.none(ClientArray::vertex | ClientArray::normal | ClientArray::color)) return;
 
-  if (gc->derived_lighting.eye_space) return light_faces<true>(gc, first, vb.count);
+  if (gc->derived_lighting.in_eye_space()) return light_faces<true>(gc, first, vb.count);
   if (gc->derived_lighting.object_vectors_stale) matrix_transform_list(gc);
   light_faces<false>(gc, first, vb.count);
 }

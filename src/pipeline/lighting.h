@@ -24,7 +24,7 @@ using MaterialChanges = Flags<MaterialChange>;
 bool lighting_init(GLContext* gc);
 void lighting_free(GLContext* gc);
 
-// Derives all lighting state anew, DerivedLighting::eye_space among it.
+// Derives all lighting state anew, the LightingMode among it.
 void light_validate(GLContext* gc);
 
 // Lights the batch from lit_count up to count, and brings it into eye space as far as the work bits ask.

@@ -39,7 +39,7 @@ void derive_lighting_work(GLContext* gc) {
   if (!gc->enables.has(Enable::lighting)) return;
   VertexBuffer& vb = gc->vb;
   vb.work_bits |= FlushWork::lighting;
-  if (gc->derived_lighting.eye_space) vb.work_bits |= FlushWork::eye_positions | FlushWork::eye_normals;
+  if (gc->derived_lighting.in_eye_space()) vb.work_bits |= FlushWork::eye_positions | FlushWork::eye_normals;
   if (gc->lighting.two_sided) vb.render_flags |= Render::two_sided;
   if (gc->lighting.color_control == GL_SEPARATE_SPECULAR_COLOR_EXT) {
     vb.work_bits |= FlushWork::separate_specular;

@@ -46,7 +46,7 @@ TEST_F(EveryCommand, ThatIsNoPartOfAVertexIsRefusedInsideAPrimitive) {
       "gl((Color|Index|Normal|TexCoord|Vertex)[1-4]?u?[bdfis]v?|EdgeFlagv?|FogCoord[df]v?EXT|Material[fi]v?|"
       "EvalCoord.*|EvalPoint.|ArrayElement(EXT)?|CallLists?|End)");
   // These have no such test.
-  const std::regex unchecked("glColor(Sub)?TableEXT|.*BufferRegion.*");
+  const std::regex unchecked("glColorTableEXT|.*BufferRegion.*");
   start();
   const StateSnapshot before = snapshot_state();
   for (const AnyCommand& command : all_commands) {

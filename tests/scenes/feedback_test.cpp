@@ -64,6 +64,12 @@ TEST_F(Feedback, EveryPrimitiveHasItsToken) {
   // clang-format on
 }
 
+TEST_F(Feedback, AQuadComesAsTwoTrianglesThatBeginWithItsProvokingVertex) {
+  const Numbers records = feedback_of(GL_2D, [] { glRecti(1, 2, 9, 8); });
+  EXPECT_TRUE(
+      same_numbers(records, {GL_POLYGON_TOKEN, 3, 1, 8, 1, 2, 9, 2, GL_POLYGON_TOKEN, 3, 1, 8, 9, 2, 9, 8}, 1e-4));
+}
+
 TEST_F(Feedback, ABufferThatIsTooSmallIsNeverOverrun) {
   for (int room = 0; room <= 4; ++room) {
     std::vector<GLfloat> values(room + 1, -7);

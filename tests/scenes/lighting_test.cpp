@@ -162,6 +162,21 @@ TEST_F(Lighting, LightsStayInEyeSpaceWhenTheModelviewChanges) {
   EXPECT_TRUE(same_numbers(lit_color(origin, normal * 7.0), expected, table_step));
 }
 
+TEST_F(Lighting, NormalsGoThroughTheModelviewItselfAndComeOutOfUnitLength) {
+  start_lit();
+  const Light light{lamp, true};
+  light.apply(GL_LIGHT0);
+  glScalef(3, 1, 1);
+  EXPECT_TRUE(same_numbers(lit_color({0, 0, 0}, {1, 0, 1}),
+                           lighting_equation({light}, {}, false, {0, 0, 0}, unit({3, 0, 1})), table_step));
+}
+
+TEST_F(Lighting, ALitColourIsClampedAndTruncated) {
+  start_lit();
+  Material{.ambient = {}, .diffuse = {0, 0, 0, 0.5}, .emission = {254.9 / 255, 2, -1, 1}}.apply(GL_FRONT);
+  EXPECT_TRUE(same_numbers(lit_color({0, 0, 0}, {0, 0, 1}), {254 / 255.0, 1, 0, 127 / 255.0}));
+}
+
 TEST_F(Lighting, TheMaterialFollowsTheLastColourInEveryMode) {
   start_lit();
   const Light light{sun, true};

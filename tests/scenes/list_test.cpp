@@ -1,5 +1,7 @@
 // Display lists: what is recorded, how lists are called and named, and how their primitives are batched.
 #include <array>
+#include <atomic>
+#include <thread>
 
 #include "support/queries.h"
 #include "support/scene.h"
@@ -113,8 +115,10 @@ TEST_F(Lists, ArgumentErrorsComeAtEachRun) {
          (GL_TEXTURE_1D, 0, 0, 4, 0, 8, values);
        }},
       {GL_INVALID_OPERATION,
-       [] { GL_EXTENSION(glCompressedTexSubImage2DARB)
-            (GL_TEXTURE_2D, 0, 0, 0, 4, 4, GL_COMPRESSED_RGB_QVTC_DXT1_EXT, 1 << 30, values); }},
+       [] {
+         GL_EXTENSION(glCompressedTexSubImage2DARB)
+         (GL_TEXTURE_2D, 0, 0, 0, 4, 4, GL_COMPRESSED_RGB_QVTC_DXT1_EXT, 1 << 30, values);
+       }},
       {GL_TABLE_TOO_LARGE_EXT,
        [] {
          GL_EXTENSION(glColorTableEXT)
@@ -214,6 +218,59 @@ TEST_F(Lists, WithoutMemoryForBatchingTheFullStreamDraws) {
   const uint64_t blocks = zsim_counters().live_allocations;
   glCallList(2);
   EXPECT_EQ(zsim_counters().live_allocations, blocks);
+}
+
+TEST_F(Lists, AListThatCannotBeStoredLeavesTheOldOne) {
+  int kept = 0;
+  for (unsigned failing = 1, left = 0; left == 0; ++failing) {
+    SCOPED_TRACE(failing);
+    start();
+    compile(1, [] { glPassThrough(1); });
+    zsim_fail_allocation(failing);
+    compile(1, [] { glMaterialf(GL_FRONT, GL_SHININESS, 33), glPassThrough(2); });
+    left = zsim_fail_allocation(0);
+    EXPECT_EQ(glGetError(), GLenum(left ? GL_NO_ERROR : GL_OUT_OF_MEMORY));
+    EXPECT_EQ(get_integers(GL_LIST_INDEX), Numbers{0});
+    const Numbers marks = marks_of([] { glCallList(1); });
+    EXPECT_TRUE(marks == Numbers{2} || (marks == Numbers{1} && !left));
+    kept += marks == Numbers{1};
+  }
+  EXPECT_EQ(kept, 1);
+}
+
+TEST_F(Lists, AnotherThreadMayRunAListWhileItIsRunReplacedAndDeleted) {
+  // The first point takes the caller's colour.
+  const auto points = [] {
+    glMaterialf(GL_FRONT, GL_SHININESS, 17);
+    glBegin(GL_POINTS);
+    for (int i = 0; i < 400; ++i) glVertex2i(1 + i % 60, 1), glColor3ub(0, 0, 255);
+    glEnd();
+  };
+  const auto expect_all_or_nothing = [](GLubyte red) {
+    glColor3ub(red, 0, 0);
+    const Numbers records = feedback_of(GL_3D_COLOR, [] { glCallList(1); });
+    if (records.empty()) return;
+    ASSERT_EQ(records.size(), 400u * 8);
+    EXPECT_TRUE(same_numbers({records[4], records[6], records[12], records[14]}, {red / 255.0, 0, 0, 1}));
+  };
+  void* other_dc = open_window({.x = 200});
+  void* other = create_context(other_dc);
+  ASSERT_TRUE(wglShareLists(context, other));
+
+  std::atomic<bool> done = false;
+  std::thread caller([&] {
+    EXPECT_TRUE(wglMakeCurrent(other_dc, other));
+    use_pixel_coordinates(64, 64);
+    for (int run = 0; run < 300; ++run) expect_all_or_nothing(51);
+    wglMakeCurrent(nullptr, nullptr);
+    done = true;
+  });
+  for (int round = 0; !done; ++round) {
+    if (round % 4 == 0) glDeleteLists(1, 1);
+    compile(1, points);
+    expect_all_or_nothing(204);
+  }
+  caller.join();
 }
 
 TEST_F(Lists, ASharedListOutlivesTheContextThatMadeIt) {

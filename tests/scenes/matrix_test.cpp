@@ -73,6 +73,17 @@ TEST_F(Matrices, ProductsAndInversesOfEveryTwoClassesAreRight) {
   }
 }
 
+TEST_F(Matrices, ASingularModelviewKeepsTheInverseOfTheIdentityThatItWasBuiltOn) {
+  start();
+  const Numbers plane = {1, -2, 0.5, 3};
+  glTranslatef(5, 6, 7);
+  glClipPlane(GL_CLIP_PLANE0, plane.data());
+  glLoadIdentity();
+  glScalef(1, 1, 0);
+  glClipPlane(GL_CLIP_PLANE0, plane.data());
+  EXPECT_EQ(answer_of<GLdouble>([](GLdouble* out) { glGetClipPlane(GL_CLIP_PLANE0, out); }), plane);
+}
+
 TEST_F(Matrices, APoppedModelviewMeetsTheCurrentProjection) {
   start();
   glTranslatef(8, 0, 0);

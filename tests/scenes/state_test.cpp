@@ -1,8 +1,9 @@
 // State commands, queries and the attribute stacks.
 #include <array>
 
+#include "support/geometry.h"
 #include "support/queries.h"
-#include "support/scene.h"
+#include "support/requests.h"
 
 namespace {
 
@@ -206,6 +207,8 @@ TEST_F(State, ABadArgumentRecordsItsErrorAndChangesNothing) {
       {GL_STACK_UNDERFLOW, SET(glPopMatrix(); glEnable(0))},
       {GL_STACK_UNDERFLOW, SET(glPopAttrib())},
       {GL_STACK_UNDERFLOW, SET(glPopClientAttrib())},
+      {GL_NO_ERROR, SET(GL_EXTENSION(glPointParameterfEXT)(GL_POINT_FADE_THRESHOLD_SIZE_EXT, 5))},
+      {GL_NO_ERROR, SET(glHint(GL_TEXTURE_COMPRESSION_HINT_ARB, GL_NICEST))},
       {GL_OUT_OF_MEMORY, SET(zsim_fail_allocation(1); glPushAttrib(GL_ALL_ATTRIB_BITS))},
       {GL_OUT_OF_MEMORY, SET(zsim_fail_allocation(1); glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 7))},
       {GL_OUT_OF_MEMORY, SET(zsim_fail_allocation(1); glLightf(GL_LIGHT0, GL_SPOT_EXPONENT, 7))},
@@ -265,7 +268,12 @@ TEST_F(State, TheNextDrawUsesWhatAPopBroughtBack) {
     draw_box({8, 8, 40, 40}, yellow, 0.5);
     return picture();
   };
-  const std::pair<GLbitfield, void (*)()> cases[] = {
+  struct Case {
+    GLbitfield group;
+    void (*change)();
+    void (*prepare)() = [] {};
+  };
+  const Case cases[] = {
       {GL_FOG_BIT, SET(glFogf(GL_FOG_DENSITY, 9); glEnable(GL_FOG))},
       {GL_TRANSFORM_BIT, SET(glClipPlane(GL_CLIP_PLANE2, Numbers{1, 0, 0, -20}.data()); glEnable(GL_CLIP_PLANE2))},
       {GL_COLOR_BUFFER_BIT, SET(glColorMask(1, 0, 1, 1))},
@@ -274,21 +282,27 @@ TEST_F(State, TheNextDrawUsesWhatAPopBroughtBack) {
       {GL_SCISSOR_BIT, SET(glScissor(0, 0, 20, 20); glEnable(GL_SCISSOR_TEST))},
       {GL_ENABLE_BIT, SET(glEnable(GL_LIGHTING))},
       {GL_LIGHTING_BIT, SET(glEnable(GL_COLOR_MATERIAL); glEnable(GL_LIGHTING))},
-      {GL_TEXTURE_BIT, SET(glBindTexture(GL_TEXTURE_2D, 3);
-                           glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_FLOAT, Floats{1, 0, 0}.data());
-                           glEnable(GL_TEXTURE_2D))},
+      {GL_TRANSFORM_BIT, SET(glEnable(GL_NORMALIZE)),
+       SET(glEnable(GL_LIGHTING); glEnable(GL_LIGHT0); glNormal3f(0, 0, 0.5))},
+      {GL_POLYGON_BIT, SET(glPolygonOffset(0, 0); glDisable(GL_POLYGON_OFFSET_FILL)),
+       SET(glEnable(GL_DEPTH_TEST); glClearDepth(0.24); glPolygonOffset(0, -5000); glEnable(GL_POLYGON_OFFSET_FILL))},
+      {GL_TEXTURE_BIT, SET(glBindTexture(GL_TEXTURE_2D, 3); use_quartered_texture())},
+      {GL_TEXTURE_BIT, SET(glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP)),
+       SET(use_quartered_texture(); glEnable(GL_TEXTURE_GEN_S); glTexGenfv(GL_S, GL_EYE_PLANE, Floats{0.02}.data()))},
   };
-  clear_to(black);
-  const Picture plain = draw();
-  for (const auto& [group, change] : cases) {
-    SCOPED_TRACE(group);
+  for (const Case& row : cases) {
+    SCOPED_TRACE(&row - cases);
+    start();
+    row.prepare();
     clear_to(black);
-    glPushAttrib(group);
-    change();
-    EXPECT_FALSE(same_picture(draw(), plain));
+    const Picture before = draw();
+    clear_to(black);
+    glPushAttrib(row.group);
+    row.change();
+    EXPECT_FALSE(same_picture(draw(), before));
     glPopAttrib();
     clear_to(black);
-    EXPECT_TRUE(same_picture(draw(), plain));
+    EXPECT_TRUE(same_picture(draw(), before));
   }
 }
 
@@ -300,6 +314,25 @@ TEST_F(State, APopSwitchesTheColourEntries) {
   glColor3f(0.25, 0.5, 2);
   EXPECT_EQ(answer_of<GLfloat>([](GLfloat* out) { glGetMaterialfv(GL_BACK, GL_DIFFUSE, out); }),
             (Numbers{0.25, 0.5, 2, 1}));
+}
+
+TEST_F(State, TheAccumulationBufferIsAcceptedAndNeverUsed) {
+  start({.accum_bits = 32});
+  clear_to(red);
+  glClearAccum(0, 1, 0, 1);
+  glClear(GL_ACCUM_BUFFER_BIT);
+  glAccum(GL_RETURN, 1);
+  EXPECT_TRUE(shows_only(picture(), red));
+}
+
+TEST_F(State, FinishSubmitsWithoutWaiting) {
+  draw_box({0, 0, 4, 4}, red);
+  glFlush();
+  draw_box({0, 0, 4, 4}, red);
+  const unsigned submissions = zsim::request_count(request::submit), waits = zsim::request_count(request::wait_idle);
+  glFinish();
+  EXPECT_EQ(zsim::request_count(request::submit), submissions + 1);
+  EXPECT_EQ(zsim::request_count(request::wait_idle), waits);
 }
 
 TEST_F(State, StacksAreAsDeepAsTheirLimitsSay) {

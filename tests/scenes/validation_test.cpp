@@ -31,10 +31,10 @@ class Changes {
   GLenum one_of(std::initializer_list<GLenum> choices) { return choices.begin()[below(choices.size())]; }
 
   void toggle() {
-    const GLenum name = one_of({GL_LIGHTING, GL_LIGHT0, GL_LIGHT1, GL_COLOR_MATERIAL, GL_NORMALIZE, GL_FOG,
-                                GL_CLIP_PLANE1, GL_TEXTURE_2D, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_CULL_FACE,
-                                GL_DEPTH_TEST, GL_BLEND, GL_ALPHA_TEST, GL_DITHER, GL_SCISSOR_TEST, GL_LINE_SMOOTH,
-                                GL_POLYGON_OFFSET_FILL});
+    const GLenum name =
+        one_of({GL_LIGHTING, GL_LIGHT0, GL_LIGHT1, GL_COLOR_MATERIAL, GL_NORMALIZE, GL_FOG, GL_CLIP_PLANE1,
+                GL_TEXTURE_2D, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_CULL_FACE, GL_DEPTH_TEST, GL_BLEND, GL_ALPHA_TEST,
+                GL_DITHER, GL_SCISSOR_TEST, GL_LINE_SMOOTH, GL_POLYGON_OFFSET_FILL});
     const GLenum slow = one_of({GL_STENCIL_TEST, GL_COLOR_LOGIC_OP, GL_LINE_STIPPLE, GL_POLYGON_STIPPLE});
     if (below(6) == 0) return (below(4) ? glDisable : glEnable)(slow);
     (below(3) ? glEnable : glDisable)(name);
@@ -116,7 +116,8 @@ class Probe {
   enum Place { inside, beside };
 
   Probe(GLenum mode, Road road) : mode_(mode), road_(road) {
-    constexpr GLfloat corners[][3] = {{2, 2, -0.8}, {22, 3, 0.2}, {12, 21, 0}, {3, 20, 0.1}, {21, 19, -0.7}, {11, 1, 0}};
+    constexpr GLfloat corners[][3] = {{2, 2, -0.8}, {22, 3, 0.2},   {12, 21, 0},
+                                      {3, 20, 0.1}, {21, 19, -0.7}, {11, 1, 0}};
     for (float shift : {0, 1000}) {
       for (const auto& [x, y, z] : corners) {
         values_.insert(values_.end(), {x / 16, y / 16, x / size, y / size, 1, 0.9f + z, z, 0.5, 1.5, x + shift, y, z});
@@ -124,7 +125,8 @@ class Probe {
     }
     glInterleavedArrays(GL_T2F_C4F_N3F_V3F, 0, values_.data());
     if (road == Road::locked) GL_EXTENSION(glLockArraysEXT)(0, 12);
-    for (Place place : {inside, beside}) glNewList(1 + place, GL_COMPILE), glDrawArrays(mode, 6 * place, 6), glEndList();
+    for (Place place : {inside, beside})
+      glNewList(1 + place, GL_COMPILE), glDrawArrays(mode, 6 * place, 6), glEndList();
   }
 
   void draw(Place place) const {
@@ -173,7 +175,7 @@ class Validation : public Scene {
 
 TEST_F(Validation, OneChangeAtATimeGivesThePictureOfAllAtOnce) {
   start({.display_bits = 16, .width = size, .height = size, .double_buffered = true});
-  const unsigned seeds = getenv("SEEDS") ? atoi(getenv("SEEDS")) : 24;
+  constexpr unsigned seeds = 200;
   unsigned drawn = 0;
   for (unsigned seed = 0; seed < seeds; ++seed) {
     const Picture at_once = after_changes(seed, Road::immediate, false);
