@@ -2,6 +2,7 @@
 #include "chip/kernel.h"
 
 #include <array>
+#include <optional>
 
 #include "chip/chip.h"
 #include "gl/context.h"
@@ -100,6 +101,14 @@ void begin_commands_at(CommandBuffer& commands, uint32_t address, size_t words) 
 }
 
 constexpr uint32_t heap_modifier(bool second_heap) { return second_heap ? 0x80 : 0; }
+
+// Into the surface table.
+std::optional<uint32_t> escape_query_index(GLContext* gc, uint32_t primary_address, uint32_t address) {
+  constexpr uint32_t index_bias = 2;
+  uint32_t answer = 0;
+  if (Channel(gc).ask(&answer, Code::query_index, primary_address, address) < 1) return std::nullopt;
+  return answer + index_bias;
+}
 
 }  // namespace
 
@@ -233,11 +242,10 @@ void escape_query_surface_state(GLContext* gc) {
 }
 
 bool lookup_by_escape_index(GLContext* gc, uint32_t primary_address, uint32_t address, uint32_t* surface_word) {
-  constexpr uint32_t index_bias = 2;
-  uint32_t index = 0;
-  if (Channel(gc).ask(&index, Code::query_index, primary_address, address) < 1) return false;
+  const std::optional index = escape_query_index(gc, primary_address, address);
+  if (!index) return false;
   uint32_t* shared_area = from_word<uint32_t>(gc->device.shared_block.shared_area);
-  *surface_word = load_shared(shared_area[SharedDeviceBlock::surface_table + index + index_bias]);
+  *surface_word = load_shared(shared_area[SharedDeviceBlock::surface_table + *index]);
   return true;
 }
 
