@@ -8,6 +8,7 @@ namespace zephrel {
 inline void store_packed_color(PackedColor color) {
   GLContext* gc = current_context();
   gc->current.packed_color = color;
+  gc->current.color_is_stale = true;
   gc->vb.touched_bits |= Touched::color;
 }
 

@@ -20,15 +20,13 @@ struct CurrentAttributes {
   // Always the last colour given.
   PackedColor packed_color = 0xFFFFFFFF;
 
-  // The last colour that came in a form which keeps floats, and what it packed to. The packed entries write
-  // neither, so `color` is current only while the two packed words agree: see current_color().
+  // The last colour that came in a form which keeps floats, and whether a packed one has come since.
   Color color{1, 1, 1, 1};
-  PackedColor color_as_packed = 0xFFFFFFFF;
+  bool color_is_stale = false;
 };
 
 constexpr Color current_color(const CurrentAttributes& current) {
-  if (current.packed_color == current.color_as_packed) return current.color;
-  return unpack_color(current.packed_color) * (1.0f / color_max);
+  return current.color_is_stale ? unpack_color(current.packed_color) * (1.0f / color_max) : current.color;
 }
 
 struct RasterPosition {

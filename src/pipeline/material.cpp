@@ -109,7 +109,7 @@ void update_current_color(GLContext* gc) {
   CurrentAttributes& current = gc->current;
   const Color c = color_scale_clamp(current.color);
   current.packed_color = pack_color(round_nearest(c.r), round_nearest(c.g), round_nearest(c.b), round_nearest(c.a));
-  current.color_as_packed = current.packed_color;
+  current.color_is_stale = false;
 }
 
 }  // namespace zephrel

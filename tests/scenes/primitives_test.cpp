@@ -225,6 +225,14 @@ TEST_F(Primitives, TheCurrentColourIsTheLastOneGiven) {
   glVertex2f(9.5, 8.5);
   glEnd();
   EXPECT_TRUE(shows(picture(), [](int x, int y) { return y != 8 ? black : x == 8 ? red : x == 9 ? green : black; }));
+
+  // Also when it packs to the same bytes as the one before.
+  glColor3d(2, 0, 0);
+  glColor3ub(255, 0, 0);
+  glEnable(GL_COLOR_MATERIAL);
+  GLfloat diffuse[4];
+  glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+  EXPECT_EQ(diffuse[0], 1);
 }
 
 TEST_F(Primitives, TextureCoordinatesAreDividedByQWhereverItWasSet) {
