@@ -15,7 +15,7 @@ namespace {
 // Nothing draws with a colour index, but a list records it.
 constexpr ClientArrays drawn_arrays = ClientArrays{ClientArray::all}.without(ClientArray::index);
 
-inline void fetch_element(const ClientArraySet& arrays, ClientArrays wanted, intptr_t i) {
+[[gnu::always_inline]] inline void fetch_element(const ClientArraySet& arrays, ClientArrays wanted, intptr_t i) {
   auto fetch = [=](ClientArray bit, const VertexArrayState& array) {
     if (wanted.has(bit)) array.fetch(array.element(i));
   };

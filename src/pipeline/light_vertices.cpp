@@ -38,7 +38,7 @@ uint32_t truncate_channel(float channel) {
   return static_cast<uint32_t>(static_cast<int>(clamp_to(channel, 0.0f, color_max)));
 }
 
-PackedColor pack_rgb(const Vec3& c) {
+[[gnu::always_inline]] inline PackedColor pack_rgb(const Vec3& c) {
   return pack_color(truncate_channel(c.x), truncate_channel(c.y), truncate_channel(c.z), 0);
 }
 

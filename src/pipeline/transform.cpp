@@ -16,7 +16,7 @@ Vec4 transform_point(const float* m, const float* point) {
 }
 
 // The x87 is slow to compare. While w is positive, as it nearly always is, the bit patterns give the same answer.
-ClipCode frustum_code_by_bits(const Vec4& p) {
+[[gnu::always_inline]] inline ClipCode frustum_code_by_bits(const Vec4& p) {
   const auto w = std::bit_cast<int32_t>(p.w);
   if (w <= 0) return frustum_code(p);
 

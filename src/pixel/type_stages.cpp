@@ -19,6 +19,7 @@ enum class Side { source, destination };
 template <Side S, class From, class To, To (*Convert)(From)>
 void span_each(GLContext*, PixelTransferRecord* record, const void* in, void* out) {
   const int count = record->row_pixels * (S == Side::source ? record->source : record->destination).components;
+#pragma GCC unroll 4
   for (int i = 0; i < count; ++i) store_unaligned(out, i, Convert(load_unaligned<From>(in, i)));
 }
 

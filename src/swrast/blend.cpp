@@ -98,7 +98,7 @@ Color blend_two_factor(const ColorSurface& surface, const Color& s, const Color&
 }
 
 template <BlendTermFn Source, BlendTermFn Destination>
-Color fused(const ColorSurface& surface, const Color& s, const Color& d) {
+[[gnu::flatten]] Color fused(const ColorSurface& surface, const Color& s, const Color& d) {
   return Source(surface, s, d) + Destination(surface, s, d);
 }
 

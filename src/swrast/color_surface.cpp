@@ -17,42 +17,62 @@ constexpr uint32_t apply_logic_op(GLenum op, uint32_t s, uint32_t d) {
 
 template <bool Alpha>
 uint32_t pack_truncated(const ColorSurface& surface, const Color& color, float offset) {
-  const auto channel = [offset](float value, int shift) { return uint32_t(int(value + offset)) << shift; };
+  const auto channel = [offset](float value, float max, int shift) {
+    return uint32_t(int(clamp_channel(value, max) + offset)) << shift;
+  };
+  const Color& max = surface.max;
   const ChannelShifts& shift = surface.shift;
-  return channel(color.r, shift.r) | channel(color.g, shift.g) | channel(color.b, shift.b) |
-         (Alpha ? channel(color.a, shift.a) : 0);
+  return channel(color.r, max.r, shift.r) | channel(color.g, max.g, shift.g) | channel(color.b, max.b, shift.b) |
+         (Alpha ? channel(color.a, max.a, shift.a) : 0);
+}
+
+// Dither, logic op and write masks.
+template <class Word, bool Alpha>
+[[gnu::flatten]] void write_pixel(const ColorSurface* surface, int x, int y, const Color& color) {
+  const GLContext* gc = surface->gc;
+  const RasterFlags flags = gc->raster_flags;
+  const bool dither = sizeof(Word) == 2 && flags.has(Raster::dither);
+  uint32_t value = pack_truncated<Alpha>(*surface, color, dither ? 0.5f + dither_offset(x, y) : 0.5f);
+
+  Word& pixel = *reinterpret_cast<Word*>(surface->address(x, y));
+  if (flags.has(Raster::logic_op)) [[unlikely]]
+    value = apply_logic_op(gc->color_buffer.logic_op, value, pixel);
+  // Reading video memory is slow: it is done only for something to keep.
+  pixel = static_cast<Word>((surface->keep_mask ? pixel & surface->keep_mask : 0) | (value & surface->write_mask));
 }
 
 template <class Word, bool Alpha>
 void store_pixel(ColorSurface* surface, const Fragment& fragment) {
   const GLContext* gc = surface->gc;
-  const RasterFlags flags = gc->raster_flags;
-  const int x = fragment.x, y = fragment.y;
-  if (flags.has(Raster::ownership) && !pixel_owned(gc, x, y)) return;
-
-  Color color = clamp_channels(fragment.color, surface->max);
-  if (flags.has(Raster::blend)) color = clamp_channels(gc->sw.blend.blend(*surface, x, y, color), surface->max);
-  const bool dither = sizeof(Word) == 2 && flags.has(Raster::dither);
-  uint32_t value = pack_truncated<Alpha>(*surface, color, dither ? 0.5f + dither_offset(x, y) : 0.5f);
-
-  Word& pixel = *reinterpret_cast<Word*>(surface->address(x, y));
-  if (flags.has(Raster::logic_op)) value = apply_logic_op(gc->color_buffer.logic_op, value, pixel);
-  // Reading video memory is slow: it is done only for something to keep.
-  pixel = static_cast<Word>((surface->keep_mask ? pixel & surface->keep_mask : 0) | (value & surface->write_mask));
+  const auto& [x, y, z, color] = fragment;
+  if (gc->raster_flags.has(Raster::ownership) && !pixel_owned(gc, x, y)) return;
+  if (!gc->raster_flags.has(Raster::blend)) return write_pixel<Word, Alpha>(surface, x, y, color);
+  write_pixel<Word, Alpha>(surface, x, y, gc->sw.blend.blend(*surface, x, y, clamp_channels(color, surface->max)));
 }
 
 constexpr auto store_pixel_16 = store_pixel<uint16_t, false>;
 constexpr auto store_pixel_32 = store_pixel<uint32_t, false>;
 constexpr auto store_pixel_32_alpha = store_pixel<uint32_t, true>;
 
+template <bool Alpha>
+Color unpack_pixel(uint32_t pixel, const ChannelShifts& shift, const ChannelNumbers& max) {
+  const auto channel = [pixel](int low_bit, int mask) { return float(int(pixel >> low_bit) & mask); };
+  return {channel(shift.r, max.r), channel(shift.g, max.g), channel(shift.b, max.b),
+          Alpha ? channel(shift.a, max.a) : color_max};
+}
+
 template <class Word, bool Alpha>
 Color fetch_pixel(const ColorSurface* surface, int x, int y) {
-  const VisualConfig& visual = surface->gc->visual;
-  const ChannelShifts& shift = surface->shift;
-  const uint32_t pixel = *reinterpret_cast<const Word*>(surface->address(x, y));
-  const auto channel = [pixel](uint32_t mask, int low_bit) { return float(int((pixel & mask) >> low_bit)); };
-  return {channel(visual.red_mask, shift.r), channel(visual.green_mask, shift.g), channel(visual.blue_mask, shift.b),
-          Alpha ? channel(visual.alpha_mask, shift.a) : surface->max.a};
+  return unpack_pixel<Alpha>(*reinterpret_cast<const Word*>(surface->address(x, y)), surface->shift,
+                             surface->whole_max);
+}
+
+template <class Word, bool Alpha>
+void fetch_row(const ColorSurface* surface, int x, int y, Color* out, int count) {
+  const ChannelShifts shift = surface->shift;
+  const ChannelNumbers max = surface->whole_max;
+  const auto* pixels = reinterpret_cast<const Word*>(surface->address(x, y));
+  for (int i = 0; i < count; ++i) out[i] = unpack_pixel<Alpha>(pixels[i], shift, max);
 }
 
 constexpr auto fetch_pixel_16 = fetch_pixel<uint16_t, false>;
@@ -130,7 +150,9 @@ void init_colour_surface(GLContext* gc, ColorSurface* surface) {
 }
 
 void fetch_span(const ColorSurface* surface, int x, int y, Color* out, int count) {
-  for (int i = 0; i < count; ++i) out[i] = surface->fetch(surface, x + i, y);
+  const VisualConfig& visual = surface->gc->visual;
+  if (visual.color_bits == 16) return fetch_row<uint16_t, false>(surface, x, y, out, count);
+  (visual.alpha_mask ? fetch_row<uint32_t, true> : fetch_row<uint32_t, false>)(surface, x, y, out, count);
 }
 
 }  // namespace zephrel

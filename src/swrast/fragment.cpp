@@ -58,10 +58,12 @@ void build_alpha_test_table(GLContext* gc) {
   constexpr float last_index = alpha_table_size - 1;
   // The SSE colour commands truncate, so there the reference is rounded down to meet them.
   const float bias = gc->device.flags.has(DriverFlag::sse) ? 0.5f : 0.0f;
-  const uint32_t reference = round_nearest(gc->color_buffer.alpha_reference * last_index - bias);
-  for (uint32_t i = 0; i < alpha_table_size; ++i) {
-    gc->sw.alpha_table[i] = compare(gc->color_buffer.alpha_func, i, reference);
-  }
+  const uint32_t reference = round_nearest(clamp01(gc->color_buffer.alpha_reference) * last_index - bias);
+  const GLenum func = gc->color_buffer.alpha_func;
+  bool* at_reference = &gc->sw.alpha_table[reference];
+  std::fill(gc->sw.alpha_table.begin(), at_reference, compare(func, 0, 1));
+  *at_reference = compare(func, 0, 0);
+  std::fill(at_reference + 1, gc->sw.alpha_table.end(), compare(func, 1, 0));
   gc->sw.alpha_table_scale = last_index / gc->buffers.draw->max.a;
 }
 

@@ -23,7 +23,27 @@ struct PolygonStippleTest {
   }
 };
 
-constexpr Stage span_ownership_test = stage_of<OwnershipTest<RowWalk>>;
+bool row_owned(const BufferObject& mask, int left, int right, int y) {
+  if (!mask.accessible.contains(Rect{left, y, right, y + 1})) return false;
+  const uint8_t* row = mask.base + y * mask.pitch;
+  const int last = right - 1;
+  uint32_t wanted = 0xFF >> (left & 7);
+  for (int byte = left >> 3; byte < last >> 3; ++byte, wanted = 0xFF) {
+    if (~row[byte] & wanted) return false;
+  }
+  return !(~row[last >> 3] & wanted & ~(0x7F >> (last & 7)));
+}
+
+// Most rows are visible from end to end, which shows eight pixels at a time.
+struct RowOwnershipTest {
+  template <bool Masked>
+  static void run(GLContext* gc) {
+    const SpanInfo& span = gc->sw.span;
+    if (!row_owned(gc->buffers.ownership, span.x, span.x + span.count, span.y)) OwnershipTest<RowWalk>::run<Masked>(gc);
+  }
+};
+
+constexpr Stage span_ownership_test = stage_of<RowOwnershipTest>;
 constexpr Stage span_polygon_stipple = stage_of<PolygonStippleTest>;
 constexpr Stage span_depth_test = stage_of<DepthTest<RowWalk>>;
 

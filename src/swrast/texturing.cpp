@@ -48,13 +48,13 @@ Color sample_row(const Unit& unit, const TextureLevel& level, int row, const Nei
 }
 
 template <int Dimensions>
-Texel texture_nearest(const Unit& unit, const TextureLevel& level, float s, float t) {
+[[gnu::flatten]] Texel texture_nearest(const Unit& unit, const TextureLevel& level, float s, float t) {
   const int row = Dimensions == 2 ? nearest_index(t, level.height, unit.repeat_t) : 0;
   return level.fetch(level, unit.fetch, row, nearest_index(s, level.width, unit.repeat_s));
 }
 
 template <int Dimensions>
-Texel texture_linear(const Unit& unit, const TextureLevel& level, float s, float t) {
+[[gnu::flatten]] Texel texture_linear(const Unit& unit, const TextureLevel& level, float s, float t) {
   const Neighbours columns = neighbours(s, level.width, unit.repeat_s);
   if constexpr (Dimensions == 1) return rounded(sample_row(unit, level, 0, columns, 1));
   const Neighbours rows = neighbours(t, level.height, unit.repeat_t);

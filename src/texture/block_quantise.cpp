@@ -33,18 +33,33 @@ uint32_t grid_value_below(int channel, float weighted) {
   return value > 0 && widen_field(value, bits) > byte ? value - 1 : value;
 }
 
-// The error of each sample against each of the four colours, in the channels looked at so far.
-using ErrorTable = std::array<std::array<uint32_t, block_texels>, 4>;
+// channel_error for every difference from -255 to 255: the search would otherwise spend its time multiplying.
+constexpr auto errors_by_difference = [] {
+  std::array<std::array<uint32_t, 2 * 255 + 1>, 3> table{};
+  for (int channel = 0; channel < 3; ++channel) {
+    for (int i = 0; i < int(table[channel].size()); ++i) table[channel][i] = channel_error(channel, i, 255);
+  }
+  return table;
+}();
 
-// Adds a channel to the table; returns the block's error when each sample takes its nearest colour.
+// The error of each sample against each of the four colours, in the channels looked at so far.
+using ErrorTable = std::array<std::array<uint32_t, 4>, block_texels>;
+
+// Adds a channel to the table; returns the block's error when each sample takes its nearest colour. It gives up, with
+// the table unfinished, as soon as that has reached the limit.
 uint32_t add_channel(const BlockSamples& samples, int channel, const std::array<int, 4>& ramp, const ErrorTable& before,
-                     ErrorTable& after) {
+                     ErrorTable& after, uint32_t limit = UINT32_MAX) {
+  std::array<const uint32_t*, 4> error_of_value;
+  for (int entry = 0; entry < 4; ++entry) error_of_value[entry] = &errors_by_difference[channel][255 - ramp[entry]];
+
   uint32_t total = 0;
-  for (int i = 0; i < samples.count; ++i) {
+  for (int i = 0, count = samples.count; i < count && total < limit; ++i) {
+    const uint8_t value = samples.colors[i][channel];
     uint32_t least = UINT32_MAX;
+#pragma GCC unroll 4
     for (int entry = 0; entry < 4; ++entry) {
-      after[entry][i] = before[entry][i] + channel_error(channel, ramp[entry], samples.colors[i][channel]);
-      least = std::min(least, after[entry][i]);
+      after[i][entry] = before[i][entry] + error_of_value[entry][value];
+      least = std::min(least, after[i][entry]);
     }
     total += least;
   }
@@ -63,7 +78,7 @@ void block_quantise_endpoints(const BlockSamples& samples, const FittedLine& lin
   for (uint32_t corner = 0; corner < 4; ++corner) {
     const uint32_t first = first_below + corner % 2, second = second_below + corner / 2;
     const uint32_t error =
-        add_channel(samples, channel, usable_ramp(channel, first, second, line.four_colors), errors, next);
+        add_channel(samples, channel, usable_ramp(channel, first, second, line.four_colors), errors, next, best.error);
     if (error >= best.error) continue;
     const QuantisedLine candidate{uint16_t(partial.first | first << block_channel_shifts[channel]),
                                   uint16_t(partial.second | second << block_channel_shifts[channel]), line.four_colors,
@@ -179,7 +194,7 @@ CompressedColorBlock block_pack(const BlockSamples& samples, const QuantisedLine
   for (int i = 0; i < samples.count; ++i) {
     uint32_t nearest = 0;
     for (uint32_t entry = 1; entry < 4; ++entry) {
-      if (errors[entry][i] < errors[nearest][i]) nearest = entry;
+      if (errors[i][entry] < errors[i][nearest]) nearest = entry;
     }
     block.indices ^= (3 ^ nearest) << 2 * samples.places[i];
   }

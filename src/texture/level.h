@@ -75,7 +75,7 @@ inline bool is_outside(const TextureLevel& level, int row, int column) {
 }
 
 template <uint32_t Bits>
-Texel tex_fetch_texel(const TextureLevel& level, const FetchState& state, int row, int column) {
+[[gnu::flatten]] Texel tex_fetch_texel(const TextureLevel& level, const FetchState& state, int row, int column) {
   if (is_outside(level, row, column)) return state.border;
   const uint32_t x = column, y = row;
   const uint32_t index = Bits == 4 ? y % block_side * block_side + x % block_side : 0;

@@ -1,6 +1,8 @@
 // Converters from client bytes to chip texels, and decoders back.
 #pragma once
 
+#include <bit>
+
 #include "base/unaligned.h"
 #include "texture/texel.h"
 
@@ -18,9 +20,8 @@ struct Argb8888 {
   static constexpr uint32_t pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
     return a << 24 | r << 16 | g << 8 | b;
   }
-  static constexpr Texel unpack(uint32_t t) {
-    return {uint8_t(t >> 16), uint8_t(t >> 8), uint8_t(t), uint8_t(t >> 24)};
-  }
+  // As one word: a Texel that is put together byte by byte costs three times as much.
+  static constexpr Texel unpack(uint32_t t) { return std::bit_cast<Texel>(std::rotr(__builtin_bswap32(t), 8)); }
 };
 
 struct Argb4444 {
@@ -31,8 +32,8 @@ struct Argb4444 {
     return (a & 0xF0) << 8 | (r & 0xF0) << 4 | (g & 0xF0) | b >> 4;
   }
   static constexpr Texel unpack(uint32_t t) {
-    const auto field = [t](int shift) { return widen_field(t >> shift & 0xF, 4); };
-    return {field(8), field(4), field(0), field(12)};
+    const uint32_t pairs = (t | t << 8) & 0x00FF00FF, fields = (pairs | pairs << 4) & 0x0F0F0F0F;
+    return Argb8888::unpack(fields | fields << 4);
   }
 };
 
@@ -48,11 +49,11 @@ struct Argb1555 {
   // Texels are scaled and truncated, while palette entries are widened as the chip does it.
   static constexpr Texel unpack(uint32_t t) {
     const auto field = [t](int shift) { return uint8_t((t >> shift & 0x1F) * 255 / 31); };
-    return {field(10), field(5), field(0), alpha(t)};
+    return Argb8888::unpack(Argb8888::pack(field(10), field(5), field(0), alpha(t)));
   }
   static constexpr Texel unpack_entry(uint32_t t) {
     const auto field = [t](int shift) { return widen_field(t >> shift & 0x1F, 5); };
-    return {field(10), field(5), field(0), alpha(t)};
+    return Argb8888::unpack(Argb8888::pack(field(10), field(5), field(0), alpha(t)));
   }
 };
 

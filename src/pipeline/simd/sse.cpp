@@ -11,12 +11,12 @@ namespace {
 
 constexpr size_t prefetch_distance = 64;
 
-// By two masks of four lanes: which coordinates exceed w, and above those which fall below -w.
+// By two masks of lanes: which of x, y and z exceed w, and above those which of all four fall below -w.
 constexpr auto code_by_lanes = [] {
-  constexpr ClipCode lane_codes[8] = {clip_x_max, clip_y_max, clip_z_max, 0, clip_x_min, clip_y_min, clip_z_min, 0};
-  std::array<ClipCode, 256> table{};
+  constexpr ClipCode lane_codes[7] = {clip_x_max, clip_y_max, clip_z_max, clip_x_min, clip_y_min, clip_z_min, 0};
+  std::array<ClipCode, 128> table{};
   for (unsigned lanes = 0; lanes < table.size(); ++lanes) {
-    for (int lane = 0; lane < 8; ++lane) table[lanes] |= lanes >> lane & 1 ? lane_codes[lane] : 0;
+    for (int lane = 0; lane < 7; ++lane) table[lanes] |= lanes >> lane & 1 ? lane_codes[lane] : 0;
   }
   return table;
 }();
@@ -58,9 +58,9 @@ SSE_INLINE ClipCode transform_clip(const TransformJob job) {
   const __m128 signs = _mm_set1_ps(-0.0f), unit_w = _mm_setr_ps(0, 0, 0, 1);
   const __m128 xyz_lanes = _mm_cmpeq_ps(unit_w, _mm_setzero_ps());
 
-  ClipSummary summary;
+  ClipCode any = 0;
   const uint8_t* source = job.source;
-#pragma GCC unroll 2
+#pragma GCC unroll 4
   for (size_t i = 0; i < job.count; ++i, source += job.stride) {
     asm("prefetchnta %c1(%0)" : : "r"(source), "i"(prefetch_distance));
     const __m128 position = transform_point<N>(matrix, reinterpret_cast<const float*>(source));
@@ -69,13 +69,15 @@ SSE_INLINE ClipCode transform_clip(const TransformJob job) {
     const __m128 w = _mm_shuffle_ps(position, position, _MM_SHUFFLE(3, 3, 3, 3));
     const unsigned above = _mm_movemask_ps(_mm_cmplt_ps(w, position));
     const unsigned below = _mm_movemask_ps(_mm_cmpnle_ps(_mm_xor_ps(w, signs), position));
-    const ClipCode code = code_by_lanes[below << 4 | above];
-    job.clip_codes[i] = code;
-    summary.add(code);
+    any |= job.clip_codes[i] = code_by_lanes[below * 8 + above];
 
     const __m128 projected = _mm_mul_ps(_mm_or_ps(_mm_and_ps(position, xyz_lanes), unit_w), reciprocal(w));
     _mm_store_ps(&job.window_positions[i].x, _mm_add_ps(_mm_mul_ps(projected, scale), offset));
   }
+
+  // The first vertex that lies inside settles this.
+  ClipSummary summary{.any = any};
+  for (size_t i = 0; i < job.count && summary.common; ++i) summary.common &= job.clip_codes[i];
   return summary.result();
 }
 
