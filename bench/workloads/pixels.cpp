@@ -28,7 +28,7 @@ Step copy_pixels() {
   return {side * side, [] { glCopyPixels(10, 10, side, side, GL_COLOR); }};
 }
 
-// Each character is a list of one bitmap of 8 x 13, with 26 bits set.
+// Each character is a list of one bitmap of 8 x 13, with 24 bits set.
 Step text() {
   static constexpr std::string_view line = "The quick brown fox jumps over a lazy dog";
   constexpr GLubyte glyph[13] = {0, 0, 0x42, 0x42, 0x42, 0x42, 0x7E, 0x42, 0x42, 0x42, 0x24, 0x18, 0};

@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "base/math.h"
+
 namespace zephrel {
 
 // 1.5 x 2^23: a float of this size has its integer part in the low mantissa bits.
@@ -21,7 +23,7 @@ constexpr int32_t round_nearest(float value) {
 template <class Real>
 constexpr int32_t truncate_to_int(Real value) {
   constexpr Real limit = 2147483648.0;
-  if (value > -limit && value < limit) return static_cast<int32_t>(value);
+  if (math::abs(value) < limit) return static_cast<int32_t>(value);
   return value > 0 ? INT32_MAX : value < 0 ? INT32_MIN : 0;
 }
 

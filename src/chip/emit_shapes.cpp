@@ -156,13 +156,14 @@ void RasterPoints::draw(int x, int y) const {
       std::none_of(drawable.clip_rects, drawable.clip_rects + drawable.clip_rect_count, shows)) {
     return;
   }
-  const size_t words = 1 + corners * vertex_words_;
+  const size_t stride = vertex_words_, words = 1 + corners * stride;
   uint32_t* out = cmd_buffer_reserve(gc_, words);
   std::copy_n(packet_.data(), words, out);
   auto move = [&](size_t i, int by) { out[i] = std::bit_cast<uint32_t>(std::bit_cast<float>(packet_[i]) + float(by)); };
-  for (size_t corner = 1; corner < words; corner += vertex_words_) {
-    move(corner, x);
-    move(corner + 1, y);
+#pragma GCC unroll 4
+  for (size_t corner = 0; corner < corners; ++corner) {
+    move(1 + corner * stride, x);
+    move(2 + corner * stride, y);
   }
   cmd_buffer_advance(gc_, words);
 }

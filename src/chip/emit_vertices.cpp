@@ -48,7 +48,7 @@ struct Layout {
 template <uint32_t Content, class Vertices>
 void write_vertices(const VertexBuffer& vb, Vertices vertices, size_t count, uint32_t* out) {
   const Layout<Content> layout{vb};
-#pragma GCC unroll 2
+#pragma GCC unroll 4
   for (size_t i = 0; i < count; ++i, out += layout.words) {
     const size_t vertex = vertex_at(vertices, i);
     std::memcpy(out, &layout.positions[vertex], sizeof(Vec4));

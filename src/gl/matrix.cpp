@@ -122,7 +122,7 @@ void matrix_identity(MatrixRecord* matrix) {
   set_matrix_procs(matrix);
 }
 
-void matrix_multiply(MatrixRecord* destination, const MatrixRecord* a, const MatrixRecord* b) {
+[[gnu::flatten]] void matrix_multiply(MatrixRecord* destination, const MatrixRecord* a, const MatrixRecord* b) {
   std::array<Vec4, 4> columns;
   for (int c = 0; c < 4; ++c) columns[c] = matrix_transform4(column(*b, c), *a);
   destination->m = std::bit_cast<std::array<float, 16>>(columns);

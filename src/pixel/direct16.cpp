@@ -3,6 +3,7 @@
 #include "gl/context.h"
 #include "pixel/writers.h"
 #include "swrast/dither.h"
+#include "swrast/pixel_packer.h"
 
 namespace zephrel {
 namespace {
@@ -40,10 +41,39 @@ void draw_bytes_to_16(GLContext* gc, const PixelWriting& writing, const void* ro
   }
 }
 
+// Rounds as the store of a fragment does: the pixels are those of the general writers, at a third of the cost.
+template <const ByteOrder& Order>
+void draw_pixels_rgba_to_16(GLContext* gc, const PixelWriting& writing, const void* row, int y) {
+  const ColorSurface& surface = *gc->buffers.draw;
+  const PixelPacker packer{surface};
+  const Color max = surface.max;
+  const std::array<float, 4> offsets =
+      gc->raster_flags.has(Raster::dither) ? dither_offsets[y & 3] : std::array<float, 4>{};
+  const uint8_t* pixel = static_cast<const uint8_t*>(row);
+  uint16_t* out = reinterpret_cast<uint16_t*>(surface.address(writing.dst_x, y));
+
+  const int step = writing.x_sign, end = writing.dst_x + step * writing.dst_width;
+  for (int x = writing.dst_x; x != end; x += step, out += step, pixel += Order.size) {
+    const Color color{to_unit(pixel[Order.r]), to_unit(pixel[Order.g]), to_unit(pixel[Order.b]), 0};
+    *out = static_cast<uint16_t>(packer.rounded(color * max, offsets[x & 3]));
+  }
+}
+
 constexpr PixelWriterFn draw_pixels_rgb_to_16 = draw_bytes_to_16<rgb, false>;
 constexpr PixelWriterFn draw_pixels_rgb_to_16_dither = draw_bytes_to_16<rgb, true>;
 template <const ByteOrder& Order>
 constexpr PixelWriterFn draw_pixels_rgba_to_16_alpha_test = draw_bytes_to_16<Order, false>;
+
+PixelWriterFn rgb_writer(RasterFlags flags) {
+  if (flags.has(Raster::alpha_test)) return nullptr;
+  return flags.has(Raster::dither) ? draw_pixels_rgb_to_16_dither : draw_pixels_rgb_to_16;
+}
+
+template <const ByteOrder& Order>
+PixelWriterFn rgba_writer(RasterFlags flags) {
+  if (!flags.has(Raster::alpha_test)) return draw_pixels_rgba_to_16<Order>;
+  return flags.has(Raster::dither) ? nullptr : draw_pixels_rgba_to_16_alpha_test<Order>;
+}
 
 bool leaves_image_alone(const PixelTransferState& transfer) {
   return math::abs(transfer.zoom_x) == 1 && math::abs(transfer.zoom_y) == 1 && !transfer.color_transfer_active() &&
@@ -64,15 +94,11 @@ PixelWriterFn direct_16_writer(const GLContext* gc, const PixelImageLayout& sour
   if (source.type != GL_UNSIGNED_BYTE || !replaces_16_bit_pixels(gc) || flags.has(Raster::fog)) return nullptr;
   if (!leaves_image_alone(gc->pixel.transfer)) return nullptr;
 
-  if (!flags.has(Raster::alpha_test)) {
-    if (source.format != GL_RGB) return nullptr;
-    return flags.has(Raster::dither) ? draw_pixels_rgb_to_16_dither : draw_pixels_rgb_to_16;
-  }
-  if (flags.has(Raster::dither)) return nullptr;
   switch (source.format) {
-    case GL_RGBA: return draw_pixels_rgba_to_16_alpha_test<rgba>;
-    case GL_ABGR_EXT: return draw_pixels_rgba_to_16_alpha_test<abgr>;
-    case GL_BGRA_EXT: return draw_pixels_rgba_to_16_alpha_test<bgra>;
+    case GL_RGB: return rgb_writer(flags);
+    case GL_RGBA: return rgba_writer<rgba>(flags);
+    case GL_ABGR_EXT: return rgba_writer<abgr>(flags);
+    case GL_BGRA_EXT: return rgba_writer<bgra>(flags);
     default: return nullptr;
   }
 }

@@ -56,30 +56,33 @@ class LineWalk {
 inline constexpr unsigned mask_word_bits = 32;
 inline constexpr uint32_t first_fragment_bit = 1u << (mask_word_bits - 1);
 
+inline uint32_t fragment_bit(unsigned i) { return first_fragment_bit >> i % mask_word_bits; }
+inline bool is_alive(const SpanInfo& span, unsigned i) { return span.mask[i / mask_word_bits] & fragment_bit(i); }
+
+// The words of the mask that the run uses.
+inline std::span<uint32_t> mask_words(SpanInfo& span) {
+  return std::span(span.mask).first((span.count + mask_word_bits - 1) / mask_word_bits);
+}
+
 // Calls visit(i) for each fragment that is alive, and advances the walks past every fragment.
 template <bool Masked, class Visit, class... Walks>
 void for_each_fragment(const SpanInfo& span, Visit visit, Walks&... walks) {
   for (int i = 0, count = span.count; i < count; ++i) {
-    if (!Masked || (span.mask[i / mask_word_bits] & first_fragment_bit >> i % mask_word_bits)) visit(i);
+    if (!Masked || is_alive(span, i)) visit(i);
     (walks.advance(), ...);
   }
 }
 
-// The same, and kills those for which passes(i) is false.
+// The same, and kills those for which passes(i) is false. A plain run has no mask until the first of them dies.
 template <bool Masked, class Test, class... Walks>
 void filter_fragments(SpanInfo& span, Test passes, Walks&... walks) {
   int dead = 0;
-  for (int i = 0; i < span.count;) {
-    uint32_t& word = span.mask[i / mask_word_bits];
-    if (!Masked) word = ~0u;
-    for (const int end = std::min<int>(i + mask_word_bits, span.count); i < end; ++i) {
-      const uint32_t bit = first_fragment_bit >> i % mask_word_bits;
-      if ((Masked && !(word & bit)) || !passes(i)) {
-        word &= ~bit;
-        ++dead;
-      }
-      (walks.advance(), ...);
+  for (int i = 0, count = span.count; i < count; ++i) {
+    if ((Masked && !is_alive(span, i)) || !passes(i)) {
+      if (dead++ == 0 && !Masked) std::ranges::fill(mask_words(span), ~0u);
+      span.mask[i / mask_word_bits] &= ~fragment_bit(i);
     }
+    (walks.advance(), ...);
   }
   span.survivors = dead == 0 ? Survivors::all : dead < span.count ? Survivors::some : Survivors::none;
 }

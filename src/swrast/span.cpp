@@ -16,9 +16,7 @@ struct PolygonStippleTest {
   static void run(GLContext* gc) {
     SpanInfo& span = gc->sw.span;
     const uint32_t pattern = stipple_bits_at(gc, span.x, span.y);
-    for (uint32_t& word : std::span(span.mask).first((span.count + mask_word_bits - 1) / mask_word_bits)) {
-      word = Masked ? word & pattern : pattern;
-    }
+    for (uint32_t& word : mask_words(span)) word = Masked ? word & pattern : pattern;
     span.survivors = pattern ? Survivors::some : Survivors::none;
   }
 };

@@ -74,11 +74,6 @@ void add_alpha_test_stage(const GLContext* gc, StageList& list) {
   if (gc->raster_flags.has(Raster::alpha_test)) list.add(span_alpha_test);
 }
 
-void run_stages(GLContext* gc, const StageList& list) {
-  gc->sw.span.survivors = Survivors::all;
-  for (const Stage& stage : list.all()) run_stage(gc, stage);
-}
-
 bool swrast_init(GLContext* gc) {
   gc->sw.span.colors = allocate<Color>(gc, max_span);
   return gc->sw.span.colors != nullptr;

@@ -13,7 +13,10 @@ void add_specular_stage(const GLContext* gc, StageList& list);
 void add_alpha_test_stage(const GLContext* gc, StageList& list);
 
 // Runs every stage but the store.
-void run_stages(GLContext* gc, const StageList& list);
+inline void run_stages(GLContext* gc, const StageList& list) {
+  gc->sw.span.survivors = Survivors::all;
+  for (const Stage& stage : list.all()) run_stage(gc, stage);
+}
 
 inline bool depth_test_fails_all(const GLContext* gc) {
   return gc->raster_flags.has(Raster::depth_test) && gc->depth.func == GL_NEVER;

@@ -250,6 +250,9 @@ TEST_F(Pixels, Direct16BitWritersAgreeWithTheGeneralPath) {
       {GL_RGBA, {GL_ALPHA_TEST}},
       {GL_ABGR_EXT, {GL_ALPHA_TEST}, -1},
       {GL_BGRA_EXT, {GL_ALPHA_TEST}},
+      {GL_RGBA, {}},
+      {GL_ABGR_EXT, {GL_DITHER}},
+      {GL_BGRA_EXT, {GL_DITHER}, -1},
       {GL_RGB, {GL_FOG}},
       {GL_RGB, {}, 1, GL_FRONT_AND_BACK},
       {GL_RGB, {}, 1, GL_NONE},
@@ -280,7 +283,8 @@ TEST_F(Pixels, Direct16BitWritersAgreeWithTheGeneralPath) {
     const auto [front, back] = draw(GL_UNSIGNED_BYTE, bytes.data());
     const auto [general_front, general_back] = draw(GL_UNSIGNED_SHORT, shorts.data());
     EXPECT_TRUE(same_picture(front, general_front, within_16_bits));
-    EXPECT_TRUE(same_picture(back, general_back, within_16_bits));
+    const bool rounds_alike = c.format != GL_RGB && c.enables != std::vector<GLenum>{GL_ALPHA_TEST};
+    EXPECT_TRUE(rounds_alike ? same_picture(back, general_back) : same_picture(back, general_back, within_16_bits));
     EXPECT_EQ(back.count(blue) == 256, c.draw_buffer == GL_NONE);
   }
 }

@@ -128,6 +128,23 @@ TEST_F(WindowDrawing, LeavesOtherWindowsAloneInTheFrontBuffer) {
   }
 }
 
+// The mask of visible pixels has eight to a byte, and a row may begin and end anywhere in one.
+TEST_F(WindowDrawing, SoftwareRowsSkipOneCoveredColumnWhereverItLies) {
+  for (int column = 3; column < 21; ++column) {
+    start({.x = 37, .y = 21, .width = 24, .height = 4});
+    open_plain_window(37 + column, 21, 1, 4);
+    glEnable(GL_STENCIL_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(3, 0, 18, 4);
+    draw_box({-10, -100, 200, 110}, red);
+    GLfloat depths[24];
+    glReadPixels(0, 1, 24, 1, GL_DEPTH_COMPONENT, GL_FLOAT, depths);
+    for (int x = 3; x < 21; ++x) EXPECT_EQ(depths[x] == 1, x == column) << x << " with " << column << " covered";
+  }
+}
+
 TEST_F(WindowDrawing, ChoosesAmongTheColourBuffers) {
   const struct {
     GLenum buffer;

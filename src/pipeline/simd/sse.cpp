@@ -2,6 +2,7 @@
 #include "pipeline/simd/sse.h"
 
 #include <array>
+#include <span>
 
 #include "pipeline/color_commands.h"
 #include "pipeline/transform.h"
@@ -46,8 +47,10 @@ SSE_INLINE __m128 transform_point(const Columns& m, const float* point) {
 
 // The processor's estimate and one Newton step.
 SSE_INLINE __m128 reciprocal(__m128 w) {
-  const __m128 estimate = _mm_rcp_ps(w);
-  return _mm_sub_ps(_mm_add_ps(estimate, estimate), _mm_mul_ps(_mm_mul_ps(w, estimate), estimate));
+  __m128 estimate = _mm_rcp_ps(w);
+  const __m128 correction = _mm_mul_ps(_mm_mul_ps(w, estimate), estimate);
+  asm("" : "+x"(estimate) : "x"(correction));  // the doubling comes last, and so needs no register of its own
+  return _mm_sub_ps(_mm_add_ps(estimate, estimate), correction);
 }
 
 template <int N>
@@ -60,19 +63,22 @@ SSE_INLINE ClipCode transform_clip(const TransformJob job) {
 
   ClipCode any = 0;
   const uint8_t* source = job.source;
+  Vec4 *clip = job.clip_positions, *window = job.window_positions;
 #pragma GCC unroll 4
-  for (size_t i = 0; i < job.count; ++i, source += job.stride) {
+  for (ClipCode& code : std::span(job.clip_codes, job.count)) {
     asm("prefetchnta %c1(%0)" : : "r"(source), "i"(prefetch_distance));
     const __m128 position = transform_point<N>(matrix, reinterpret_cast<const float*>(source));
-    _mm_store_ps(&job.clip_positions[i].x, position);
+    _mm_store_ps(&clip++->x, position);
+    source += job.stride;
 
     const __m128 w = _mm_shuffle_ps(position, position, _MM_SHUFFLE(3, 3, 3, 3));
     const unsigned above = _mm_movemask_ps(_mm_cmplt_ps(w, position));
     const unsigned below = _mm_movemask_ps(_mm_cmpnle_ps(_mm_xor_ps(w, signs), position));
-    any |= job.clip_codes[i] = code_by_lanes[below * 8 + above];
+    code = code_by_lanes[below * 8 + above];
+    any |= code;
 
     const __m128 projected = _mm_mul_ps(_mm_or_ps(_mm_and_ps(position, xyz_lanes), unit_w), reciprocal(w));
-    _mm_store_ps(&job.window_positions[i].x, _mm_add_ps(_mm_mul_ps(projected, scale), offset));
+    _mm_store_ps(&window++->x, _mm_add_ps(_mm_mul_ps(projected, scale), offset));
   }
 
   // The first vertex that lies inside settles this.
