@@ -70,6 +70,30 @@ TEST_F(Clipping, EveryPlaneCutsAColourRampWhereItLies) {
   }
 }
 
+TEST_F(Clipping, EachFaceKeepsItsPrimaryAndSecondaryColours) {
+  start();
+  use_two_sided_highlights();
+  const auto draw_lit = [] {
+    glBegin(GL_TRIANGLES);
+    for (auto [x, y, lean] : {std::array{4.f, 4.f, 0.f}, {60.f, 8.f, .6f}, {8.f, 60.f, .9f}}) {
+      glNormal3f(lean, 0, std::sqrt(1 - lean * lean));
+      glVertex2f(x, y);
+    }
+    glEnd();
+  };
+  for (GLenum shading : {GL_SMOOTH, GL_FLAT}) {
+    for (GLenum front : {GL_CCW, GL_CW}) {
+      glShadeModel(shading);
+      glFrontFace(front);
+      const Picture whole = picture_of(draw_lit);
+      clip_to(0, 0, -1, 30);
+      EXPECT_TRUE(shows(picture_of(draw_lit), [&](int x, int y) { return y < 30 ? whole.at(x, y) : black; }, {3, 2}))
+          << std::hex << shading << " " << front;
+      glDisable(GL_CLIP_PLANE0);
+    }
+  }
+}
+
 TEST_F(Clipping, ALineEndsOnThePlaneAndAFlatOneKeepsItsColour) {
   const Corners line = {{-64, 20.5, black}, {192, 20.5, red}};
   start();

@@ -73,6 +73,33 @@ TEST_F(LongPrimitives, EveryModeKeepsItsVerticesWindingAndColours) {
   });
 }
 
+TEST_F(LongPrimitives, EveryAttributeCrossesTheSeam) {
+  start();
+  use_two_sided_highlights();
+  use_quartered_texture();
+  glEnable(GL_FOG);
+  glFogi(GL_FOG_COORDINATE_SOURCE_EXT, GL_FOG_COORDINATE_EXT);
+  const auto strip_after = [&](int hidden_vertices) {
+    return picture_of([=] {
+      glBegin(GL_TRIANGLE_STRIP);
+      for (int i = -hidden_vertices; i < 4; ++i) {
+        // The hidden ones lie on the first that shows, with other attributes.
+        const int corner = std::max(i, 0);
+        const float value = i < 0 ? 0.9f : 0.2f * i;
+        glNormal3f(value, 0, std::sqrt(1 - value * value));
+        glTexCoord2f(value, 1 - value);
+        GL_EXTENSION(glFogCoordfEXT)(value);
+        glVertex2i(4 + corner % 2 * 56, 4 + corner / 2 * 56);
+      }
+      glEnd();
+    });
+  };
+  for (GLenum front : {GL_CCW, GL_CW}) {
+    glFrontFace(front);
+    EXPECT_TRUE(same_picture(strip_after(250), strip_after(0))) << front;
+  }
+}
+
 TEST_F(LongPrimitives, AFanKeepsTheMaterialOfItsHub) {
   const GLfloat hub[] = {1, 0, 0, 1}, rim[] = {0, 0, 1, 1};
   start();

@@ -160,6 +160,10 @@ TEST_F(Primitives, PolygonOffsetMovesEachPolygonByItsOwnSlope) {
   EXPECT_NEAR(triangles[0].vertices[0].position[2], level, 2e-5);
   EXPECT_NEAR(triangles[1].vertices[1].position[2], level + 2 * 0.25 / 16, 2e-5);
 
+  const auto sliver = fed_primitives([] { draw(GL_TRIANGLES, {{8, 8}, {8.02f, 8}, {8, 8.02f}}); });
+  ASSERT_EQ(sliver.size(), 1u);
+  EXPECT_NEAR(sliver[0].vertices[0].position[2], 0.5, 2e-5);
+
   glEnable(GL_DEPTH_TEST);
   for (auto [units, winner] : {std::pair{-2, green}, {2, red}}) {
     clear_to(black);

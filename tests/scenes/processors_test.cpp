@@ -121,6 +121,9 @@ TEST_F(Processors, TheApplicationsArithmeticIsLeftAsItWas) {
     EXPECT_EQ(arithmetic_state(has_sse), own) << "after a rectangle on " << processor;
     draw_ball(3);
     EXPECT_EQ(arithmetic_state(has_sse), own) << "after lighting on " << processor;
+    const GLubyte texel[] = {10, 20, 30};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_COMPRESSED_RGB_ARB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texel);
+    EXPECT_EQ(arithmetic_state(has_sse), own) << "after compression on " << processor;
   }
   set_arithmetic(original.x87_control, original.sse_modes, has_sse);
 }

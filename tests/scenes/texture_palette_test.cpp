@@ -67,10 +67,13 @@ TEST_F(Palettes, SubTablesAndSubImagesChangeTheirPart) {
   const GLshort indices[] = {200, 201};
   glPixelTransferi(GL_INDEX_OFFSET, 3);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 5, 2, 2, 1, GL_COLOR_INDEX, GL_SHORT, indices);
+  const GLubyte byte_index = 100;
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 7, 2, 1, 1, GL_COLOR_INDEX, GL_UNSIGNED_BYTE, &byte_index);
 
   TexelImage expected = through(table);
   expected.at(5, 2) = table.texels[203];
   expected.at(6, 2) = table.texels[204];
+  expected.at(7, 2) = table.texels[103];
   EXPECT_TRUE(holds(expected));
   TexelImage read(256, 1, black);
   GL_EXTENSION(glGetColorTableEXT)(GL_TEXTURE_2D, GL_RGBA, GL_UNSIGNED_BYTE, read.texels.data());

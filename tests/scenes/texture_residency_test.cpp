@@ -119,6 +119,26 @@ TEST_F(TextureResidency, ATextureAndItsPaletteDoNotEvictEachOther) {
   make_texture(2);
   glBindTexture(GL_TEXTURE_2D, 1);
   EXPECT_TRUE(road_shows(Road::chip, paletted));
+
+  // The shared palette is older than the texture that is in the way.
+  const TexelImage plain(1, 1, green);
+  GL_EXTENSION(glColorTableEXT)
+  (GL_SHARED_TEXTURE_PALETTE_EXT, GL_RGBA, 1, GL_RGBA, GL_UNSIGNED_BYTE, plain.texels.data());
+  glEnable(GL_SHARED_TEXTURE_PALETTE_EXT);
+  draw_textured({0, 0, 1, 1});
+  EXPECT_FALSE(was_resident(2));
+  glBindTexture(GL_TEXTURE_2D, 1);
+  EXPECT_TRUE(road_shows(Road::chip, plain));
+}
+
+TEST_F(TextureResidency, AnImageOfTheSameShapeKeepsItsVideoMemory) {
+  start();
+  make_texture(1);
+  draw_textured({0, 0, 1, 1});
+  const unsigned before = zsim::request_count(request::heap);
+  load_image(GL_RGBA8, image_for(2));
+  EXPECT_TRUE(road_shows(Road::chip, image_for(2)));
+  EXPECT_EQ(zsim::request_count(request::heap), before);
 }
 
 TEST_F(TextureResidency, TexelsBlittedStraightToVideoMemorySurviveEviction) {
@@ -131,6 +151,28 @@ TEST_F(TextureResidency, TexelsBlittedStraightToVideoMemorySurviveEviction) {
     glBindTexture(GL_TEXTURE_2D, 1);
     EXPECT_TRUE(holds(image_for(9)));
   }
+}
+
+TEST_F(TextureResidency, TexelsBlittedStraightToVideoMemoryAreReadBackAndBuiltOn) {
+  start({.display_width = 16,
+         .display_height = 16,
+         .video_memory_bytes = 1 << 20,
+         .x = 0,
+         .y = 0,
+         .width = 16,
+         .height = 16});
+  use_texture(1);
+  TexelImage image = load_noise(32, 2048, 16);
+  draw_textured({0, 0, 1, 1});
+  const auto patch = [&](int y, int width, Rgb color) {
+    load_sub_image(0, y, {width, 1, color});
+    image.paste(0, y, {width, 1, color});
+  };
+  patch(0, 8, red);
+  EXPECT_TRUE(read_image().texels == image.texels);
+  patch(1, 8, green);
+  patch(2, 2048, blue);  // too long a row for the command buffer
+  EXPECT_TRUE(read_image().texels == image.texels);
 }
 
 TEST_F(TextureResidency, ADrawKeepsTheTexelsOfItsTime) {

@@ -110,6 +110,11 @@ TEST_F(TextureSampling, ClampingMeetsTheBorderInSoftwareAndTheEdgeOnTheChip) {
   EXPECT_TRUE(shows_only(drawn_by(Road::chip, draw), red));
   EXPECT_TRUE(shows_only(drawn_by(Road::software, draw), {128, 0, 128}, {1}));
 
+  // The chip has one bit for both directions.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  EXPECT_TRUE(same_color(drawn_by(Road::chip, draw).at(48, 0), black, 8));
+  EXPECT_TRUE(shows_only(drawn_by(Road::software, draw), {128, 0, 128}, {1}));
+
   load_image(GL_RGB8, {4, 4, red}, 0, 1);
   load_sub_image(-1, -1, {1, 4, green});
   draw();
@@ -153,6 +158,22 @@ TEST_F(TextureSampling, MipmapFiltersFollowScaleAndBias) {
         {1}))
         << "case " << &c - cases;
   }
+}
+
+TEST_F(TextureSampling, BetweenTwoLevelsSoftwareTakesTheCoarser) {
+  start({.width = 8, .height = 8});
+  load_graded_levels(GL_NEAREST_MIPMAP_NEAREST);
+  const auto level_by = [&](Road road, float texels_to_a_pixel) {
+    return drawn_by(road, [=] { draw_textured({0, 0, 8, 8}, {0, 0, 0.01f, texels_to_a_pixel / 8}); }).at(4, 4).red / 40;
+  };
+  EXPECT_EQ(level_by(Road::chip, 2.3f), 1);
+  EXPECT_EQ(level_by(Road::software, 2.3f), 2);
+
+  // The bias reaches only what is minified, which with a linear magnification begins at the root of two.
+  glTexEnvf(GL_TEXTURE_FILTER_CONTROL_EXT, GL_TEXTURE_LOD_BIAS_EXT, 2);
+  EXPECT_EQ(level_by(Road::software, 1.3f), 3);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  EXPECT_EQ(level_by(Road::software, 1.3f), 0);
 }
 
 // Its corners fall between the steps of the pixel grid, so the scale is a hair above or below the level's.

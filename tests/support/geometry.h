@@ -41,6 +41,22 @@ inline void use_quartered_texture() {
   glEnable(GL_TEXTURE_2D);
 }
 
+// A light on either side of the window. Each face has its own diffuse colour, and the front a separate highlight; all
+// fade as the normal leans away from z.
+inline void use_two_sided_highlights() {
+  const GLfloat behind[] = {0, 0, -1, 0}, full[] = {1, 1, 1, 1};
+  const GLfloat reddish[] = {0.9f, 0.2f, 0, 1}, bluish[] = {0, 0.2f, 0.9f, 1};
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+  glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL_EXT, GL_SEPARATE_SPECULAR_COLOR_EXT);
+  glLightfv(GL_LIGHT1, GL_POSITION, behind);
+  glLightfv(GL_LIGHT1, GL_DIFFUSE, full);
+  glMaterialfv(GL_FRONT, GL_DIFFUSE, reddish);
+  glMaterialfv(GL_FRONT, GL_SPECULAR, bluish);
+  glMaterialfv(GL_BACK, GL_DIFFUSE, bluish);
+  glMaterialf(GL_FRONT, GL_SHININESS, 2);
+  for (GLenum capability : {GL_LIGHTING, GL_LIGHT0, GL_LIGHT1}) glEnable(capability);
+}
+
 // Each changes how primitives travel, and nothing that they show.
 struct NamedRoad {
   const char* name;
