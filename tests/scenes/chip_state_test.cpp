@@ -82,6 +82,16 @@ TEST_F(ChipState, AWholeEmissionIsExactToTheWord) {
   EXPECT_EQ(last_request(request::report_buffer_setup)[5], 2u);  // only the depth buffer lies above 8 MB
 }
 
+TEST_F(ChipState, TheScissorIsTheWholeWindowAgainAfterTheVisibleRectangles) {
+  start({.display_bits = 16, .x = 148, .y = 35, .width = 40, .height = 40});
+  open_plain_window(158, 45, 10, 10);
+  draw_box(box, red);
+  glFlush();
+  const Words words = take_commands();
+  ASSERT_GT(words.size(), 3u);
+  EXPECT_EQ(Words(words.end() - 3, words.end()), (Words{0x96020035, 0x00030014, 0x002A003B}));
+}
+
 TEST_F(ChipState, OnlyWhatHasChangedIsWritten) {
   start();
   draw_box(box, red);
