@@ -19,6 +19,7 @@ struct Client {
   int array_length = 0;   // the elements that each vertex array has
   bool may_nest = false;  // the list that is being recorded has called none so far
   uint64_t calls = 0;
+  std::array<int, 3> favourite_steps = {};
   StoreModes pack = {}, unpack = {};
   std::vector<std::unique_ptr<uint8_t[]>> lasting_buffers = {};  // the driver may still point at them
 

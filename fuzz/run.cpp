@@ -30,6 +30,9 @@ class Run {
   Outcome go() {
     boot();
     open_surfaces();
+    // Runs differ in what they dwell on, for some faults need many steps of one kind.
+    steps_for_each_event_ = input_.among({40, 40, 200, 10});
+    for (int& kind : client_.favourite_steps) kind = input_.bytes(1);
     while (!input_.empty()) step();
     calm_down();
     check_plain_scenes();
@@ -46,8 +49,9 @@ class Run {
 
   // A small or narrow display keeps a full-screen window cheap; little memory beside it has textures evicted.
   void boot() {
-    const auto [width, height] =
-        input_.one_in(8) ? input_.among({std::pair{1984, 32}, {64, 2048}}) : std::pair{128, 96};
+    const auto [width, height] = input_.one_in(64)  ? std::pair{64, 2048}
+                                 : input_.one_in(8) ? std::pair{1984, 32}
+                                                    : std::pair{128, 96};
     mode_ = {width, height, input_.among({16, 32})};
     const size_t spare_memory = input_.among<size_t>({1 << 20, 9 << 20, 160 << 10, 96 << 10});
     zsim::power_on({mode_.width, mode_.height, mode_.bits, ZsimProcessor(input_.below(4)),
@@ -123,13 +127,13 @@ class Run {
 
   void step() {
     input_.tame = !input_.one_in(3);
-    switch (input_.below(40)) {
-      case 39:
-      case 38: return window_event();
-      case 37: return context_event();
-      case 36: return trouble();
-      case 35: return checked_command();
-      case 34: return input_.one_in(2) ? wake_up() : switch_to(surfaces_[0], surfaces_[0].dc);
+    switch (input_.below(steps_for_each_event_)) {
+      case 1:
+      case 2: return window_event();
+      case 3: return context_event();
+      case 4: return trouble();
+      case 5: return checked_command();
+      case 6: return input_.one_in(2) ? wake_up() : switch_to(surfaces_[0], surfaces_[0].dc);
       default: return application_step(client_);
     }
   }
@@ -248,6 +252,7 @@ class Run {
   zsim::DisplayMode mode_{};
   ZsimWindow format_{};
   Surface surfaces_[3];  // two windows and a bitmap
+  int steps_for_each_event_ = 0;
   bool has_context_ = false;
   std::vector<void*> covers_;
   std::vector<std::string> findings_;

@@ -260,7 +260,8 @@ void application_step(Client& client) {
                                                repeated_command,
                                                recover,
                                                recover};
-  client.input.among(steps)(client);
+  const int kind = client.input.one_in(2) ? client.input.among(client.favourite_steps) : client.input.bytes(1);
+  steps[kind % std::size(steps)](client);
 }
 
 void point_at_arrays(Client& client) {

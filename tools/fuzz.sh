@@ -12,7 +12,7 @@ mkdir -p "$corpus" "$findings"
 ulimit -c 0
 
 status=0
-"$fuzzer" "$corpus" -fork="$jobs" -max_total_time="$seconds" -max_len=4000 -len_control=0 -timeout=30 \
+"$fuzzer" "$corpus" -fork="$jobs" -max_total_time="$seconds" -max_len=4000 -len_control=0 -entropic=0 -timeout=30 \
   -report_slow_units=30 -rss_limit_mb=2560 -ignore_timeouts=0 -ignore_ooms=0 -artifact_prefix="$findings/" || status=$?
 awk '{ inputs += $1; calls += $2 } END { printf "%.0f inputs, %.0f GL calls\n", inputs, calls }' "$FUZZ_TOTALS"
 
