@@ -54,7 +54,5 @@ void feedback_copy_pixels(GLContext* gc);
 void select_restart(GLContext* gc);
 void select_record_hit(GLContext* gc, float window_z);
 void select_point(GLContext* gc, RasterVertex* a);
-void select_line(GLContext* gc, RasterVertex* a, RasterVertex* b);
-void select_triangle(GLContext* gc, RasterVertex* a, RasterVertex* b, RasterVertex* c);
 
 }  // namespace zephrel

@@ -4,7 +4,6 @@
 #include "base/rounding.h"
 #include "gl/context.h"
 #include "gl/entry_points.h"
-#include "gl/facing.h"
 
 namespace zephrel {
 
@@ -46,17 +45,6 @@ void select_record_hit(GLContext* gc, float window_z) {
 }
 
 void select_point(GLContext* gc, RasterVertex* a) { select_record_hit(gc, a->window.z); }
-
-void select_line(GLContext* gc, RasterVertex* a, RasterVertex* b) {
-  select_point(gc, a);
-  select_point(gc, b);
-}
-
-void select_triangle(GLContext* gc, RasterVertex* a, RasterVertex* b, RasterVertex* c) {
-  if (is_culled(gc, face_of_area(gc, signed_area(*a, *b, *c)))) return;
-  select_line(gc, a, b);
-  select_point(gc, c);
-}
 
 void APIENTRY glSelectBuffer(GLsizei size, GLuint* buffer) {
   GLContext* gc = context_outside_begin();

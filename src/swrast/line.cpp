@@ -143,8 +143,8 @@ constexpr LineFn render_line_fog_smooth = render_line_fog<true>;
 
 void pick_line_procs(GLContext* gc) {
   LineFn& line = gc->procs.line;
-  if (gc->render_mode != GL_RENDER) {
-    line = gc->render_mode == GL_FEEDBACK ? feedback_line : select_line;
+  if (gc->render_mode == GL_FEEDBACK) {
+    line = feedback_line;
     return;
   }
   pick_line_stages(gc);

@@ -143,8 +143,7 @@ bool triangle_plane_equation(GLContext* gc, const std::array<const RasterVertex*
 }
 
 void pick_triangle_procs(GLContext* gc) {
-  const GLenum mode = gc->render_mode;
-  gc->procs.triangle = mode == GL_FEEDBACK ? feedback_triangle : mode == GL_SELECT ? select_triangle : render_triangle;
+  gc->procs.triangle = gc->render_mode == GL_FEEDBACK ? feedback_triangle : render_triangle;
   if (is_culled(gc, front_face) && is_culled(gc, back_face)) gc->procs.triangle = noop;
 
   SoftwareState& sw = gc->sw;
