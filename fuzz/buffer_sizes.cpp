@@ -35,9 +35,12 @@ double image_bytes(double width, double height, GLenum format, GLenum type, cons
 double packtex_bytes(const Call& call) {
   const GLenum format = call["format"];
   const int block = format == 0x83A2 || format == 0x83A4 ? 16 : 8;
+  const int borders = call["border"] == 1 ? 2 : 0;
   double bytes = 0;
   for (int level = 0; level == 0 || (level < 32 && -level >= call["level"]); ++level) {
-    const auto blocks = [=](int size) { return std::ceil(std::max(size >> level, 1) / 4.0); };
+    const auto blocks = [=](int64_t size) {
+      return std::ceil((std::max<int64_t>((size - borders) >> level, 1) + borders) / 4.0);
+    };
     bytes += blocks(call["width"]) * blocks(call["height"]) * block;
   }
   return bytes;

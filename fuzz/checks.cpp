@@ -19,7 +19,9 @@ std::vector<GLenum> names_of_state() {
   std::vector<GLenum> names;
   for (GLenum name = 0; name < beyond_the_last; ++name) {
     glGetFloatv(name, Answer{}.data());
-    if (glGetError() == GL_NO_ERROR) names.push_back(name);
+    // Any command may be the one that finds the display in a new mode.
+    const bool follows_display = name >= GL_RED_BITS && name <= GL_ALPHA_BITS;
+    if (glGetError() == GL_NO_ERROR && !follows_display) names.push_back(name);
   }
   return names;
 }
