@@ -166,7 +166,8 @@ SurfaceBlitter::SurfaceBlitter(GLContext* gc, const DrawableBuffer* buffer)
     : is_front_(buffer == &gc->drawable->front),
       view_(is_front_ ? gc->buffers.front : gc->buffers.back),
       lock_(gc, is_front_ ? BufferKind::front : BufferKind::back) {
-  if (!lock_) return;
+  // An empty window's buffers are not locked, so its front buffer may still name a primary surface that has gone.
+  if (!lock_ || gc->drawable->width == 0 || gc->drawable->height == 0) return;
   unlock_drawable_buffers(gc->drawable);
   gc->procs.flush(gc);
   surface_ = buffer->surface;

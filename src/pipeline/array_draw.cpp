@@ -55,12 +55,21 @@ void record_elements(GLContext* gc, GLenum mode, int count, Elements element) {
   gc->dispatch.active.glEnd();
 }
 
-void draw_triangles_as_strips(GLContext* gc, int count, const void* indices) {
-  const DrawingLock lock{gc};
-  if (!lock) return;
+void draw_strips(GLContext* gc, int count, const void* indices) {
   for_each_strip(
       gc, indices, count, [](auto...) { return true; },
       [gc](IndexList strip, int length) { draw_elements(gc, GL_TRIANGLE_STRIP, length, Listed<VertexIndex>{strip}); });
+}
+
+// One lock serves all the strips, unless taking it changed the buffers: registers that are validated inside a lock
+// do not reach the chip.
+void draw_triangles_as_strips(GLContext* gc, int count, const void* indices) {
+  {
+    const DrawingLock lock{gc};
+    if (!lock) return;
+    if (gc->begin_state != BeginState::needs_validation) return draw_strips(gc, count, indices);
+  }
+  draw_strips(gc, count, indices);
 }
 
 // The context, or null once the error is recorded.

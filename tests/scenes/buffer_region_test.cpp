@@ -69,6 +69,15 @@ TEST_F(BufferRegions, RestoringTheFrontBufferSparesOtherWindows) {
   EXPECT_TRUE(shows_box(picture(), box, blue, red));
 }
 
+TEST_F(BufferRegions, AreRefusedInAnEmptyWindowWhoseScreenHasGone) {
+  start();
+  clear_to(red);
+  resize_window(dc, 64, 0);
+  ASSERT_TRUE(wglMakeCurrent(open_window({.x = 200}), context) && change_display_mode({320, 200, 32}));
+  ASSERT_TRUE(wglMakeCurrent(dc, context));
+  EXPECT_EQ(GL_EXTENSION(glNewBufferRegion)(front_region), no_region);
+}
+
 TEST_F(BufferRegions, AreNumberedOnceAndRefusedWhereThereIsNoSurface) {
   start();
   const auto create = GL_EXTENSION(glNewBufferRegion);

@@ -213,6 +213,23 @@ TEST_F(WindowEvents, LostSurfacesComeBackCleared) {
   }
 }
 
+TEST_F(WindowEvents, IndexedTrianglesFindBuffersThatComeBackUnderTheirLock) {
+  start();
+  EXPECT_TRUE(draws());
+  refuse_directdraw_calls(DirectDrawCall::create_surface, DDERR_OUTOFVIDEOMEMORY, always);
+  ASSERT_TRUE(change_display_mode({320, 200, 32}));
+  draw_box(box, green);
+  refuse_directdraw_calls(DirectDrawCall::create_surface, DDERR_OUTOFVIDEOMEMORY, 0);
+
+  const GLfloat corners[] = {8, 4, 24, 4, 24, 36, 8, 36};
+  const GLuint indices[] = {0, 1, 2, 0, 2, 3};
+  glVertexPointer(2, GL_FLOAT, 0, corners);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glColor3f(1, 0, 0);
+  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, indices);
+  EXPECT_TRUE(shows_box(picture(), box, red, black));
+}
+
 TEST_F(WindowEvents, ASurfaceThatCannotBeLockedDropsTheDrawing) {
   start({.double_buffered = true});
   EXPECT_TRUE(draws());
