@@ -11,9 +11,10 @@ mkdir -p "$corpus" "$findings"
 : >"$FUZZ_TOTALS"
 ulimit -c 0
 
+# Thousands of large triangles in software take half a minute under the sanitizers, and are no hang.
 status=0
-"$fuzzer" "$corpus" -fork="$jobs" -max_total_time="$seconds" -max_len=4000 -len_control=0 -entropic=0 -timeout=30 \
-  -report_slow_units=30 -rss_limit_mb=2560 -ignore_timeouts=0 -ignore_ooms=0 -artifact_prefix="$findings/" || status=$?
+"$fuzzer" "$corpus" -fork="$jobs" -max_total_time="$seconds" -max_len=4000 -len_control=0 -entropic=0 -timeout=300 \
+  -report_slow_units=300 -rss_limit_mb=2560 -ignore_timeouts=0 -ignore_ooms=0 -artifact_prefix="$findings/" || status=$?
 awk '{ inputs += $1; calls += $2 } END { printf "%.0f inputs, %.0f GL calls\n", inputs, calls }' "$FUZZ_TOTALS"
 
 # While it reads the corpus, libFuzzer keeps an input that fails, but carries on.
