@@ -9,7 +9,8 @@ CORPUS ?= build/fuzz/corpus
 build = { test -f build/$1/build.ninja || cmake --preset $1; } && cmake --build build/$1 -j $(JOBS) $(if $2,-t $2)
 run_tests = ulimit -c 0 && GTEST_FILTER='*$(FILTER)*' ctest --test-dir build/$1 -j $(JOBS) --output-on-failure
 
-.PHONY: native dll host32 check check-sanitize check-dll test demo demo-native demo-dll bench fuzz lint setup clean
+.PHONY: native dll host32 check check-sanitize check-threads check-dll test demo demo-native demo-dll bench fuzz lint \
+  setup clean
 .NOTPARALLEL:
 
 native:
@@ -30,10 +31,14 @@ check-sanitize:
 	$(call build,sanitize,zephrel_tests)
 	$(call run_tests,sanitize)
 
+check-threads:
+	$(call build,threads,zephrel_tests)
+	$(call run_tests,threads)
+
 check-dll: dll host32
 	$(call run_tests,host32)
 
-test: setup native check check-sanitize check-dll demo-native
+test: setup native check check-sanitize check-threads check-dll demo-native
 	$(MAKE) demo-dll SCENES=shapes
 
 demo: setup dll demo-native

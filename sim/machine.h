@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "race_detector.h"
+
 namespace zsim {
 
 // Guards all of the machine's state. Whatever an application, a test or the driver can call takes it; the functions
@@ -15,7 +17,7 @@ namespace zsim {
 // across a call into the driver.
 extern std::mutex machine_mutex;
 
-struct MachineLock : std::unique_lock<std::mutex> {
+struct MachineLock : race_detector::Unseen, std::unique_lock<std::mutex> {
   MachineLock() : unique_lock(machine_mutex) {}
 };
 

@@ -31,7 +31,7 @@ RecursiveLock* find_lock(const void* key, const char* caller) {
   return nullptr;
 }
 
-bool acquire(const void* key, const char* caller) {
+bool wait_and_take(const void* key, const char* caller) {
   MachineLock guard;
   const DWORD self = GetCurrentThreadId();
   while (RecursiveLock* lock = find_lock(key, caller)) {
@@ -44,7 +44,14 @@ bool acquire(const void* key, const char* caller) {
   return false;
 }
 
+bool acquire(const void* key, const char* caller) {
+  const bool taken = wait_and_take(key, caller);
+  race_detector::note_acquired(key);
+  return taken;
+}
+
 bool release(const void* key, const char* caller) {
+  race_detector::note_releasing(key);
   MachineLock guard;
   RecursiveLock* lock = find_lock(key, caller);
   if (!lock) return false;

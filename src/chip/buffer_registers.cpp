@@ -47,6 +47,7 @@ void describe_buffers(GLContext* gc, Origin chip) {
 }
 
 void publish_back_buffer(GLContext* gc) {
+  if (gc->device.drawable_refresh_refused) escape_refresh_drawable(gc);
   const Drawable& drawable = *gc->drawable;
   const DrawableBuffer& back = drawable.back;
   const bool presentable = gc->device.draw_kinds.has(BufferKind::back) && back.in_video_memory;

@@ -3,7 +3,6 @@
 
 #include "chip/chip.h"
 #include "chip/command_buffer.h"
-#include "chip/drawing_lock.h"
 #include "chip/kernel.h"
 #include "chip/tiles.h"
 #include "icd/buffers.h"
@@ -38,11 +37,9 @@ bool depth_buffer_alloc(DrawableBuffer* buffer, Drawable* drawable, GLContext* g
                               request_memory(buffer, drawable, gc, HeapOperation::reallocate_buffer)))
     return true;
   if (request_memory(buffer, drawable, gc, HeapOperation::allocate_buffer)) return true;
-  if (drawable->accum.exists()) {
-    free_buffer(&drawable->accum, drawable, 0);
-    if (request_memory(buffer, drawable, gc, HeapOperation::allocate_buffer)) return true;
-  }
-  return fall_back_to_sysmem(buffer, drawable, gc, init_depth_buffer);
+  if (!drawable->accum.exists()) return false;
+  free_buffer(&drawable->accum, drawable, 0);
+  return request_memory(buffer, drawable, gc, HeapOperation::allocate_buffer);
 }
 
 LockResult depth_buffer_lock(DrawableBuffer* buffer, Drawable*, GLContext* gc) {
@@ -72,17 +69,14 @@ void emit_write_mask(GLContext* gc, uint32_t mask) {
   cmd_buffer_write(gc, packet);
 }
 
-void depth_buffer_clear(DrawableBuffer* buffer, Drawable* drawable, uint32_t value, const Rect& rect) {
+bool depth_buffer_clear(DrawableBuffer* buffer, Drawable* drawable, uint32_t value, const Rect& rect) {
   GLContext* gc = current_context();
-  const BufferReadLock lock{gc, BufferKind::depth};
-  if (!lock || !buffer->in_video_memory) return;
-
   // All of the buffer, so that the window stays clear if it moves within its tile.
   const DepthBufferObject& view = gc->buffers.depth;
   const Rect area = rect == Rect{0, 0, drawable->width, drawable->height}
                         ? Rect{0, 0, buffer->width, buffer->height}
                         : intersect(rect, view.accessible).moved(view.x_origin, view.y_origin);
-  if (area.empty()) return;
+  if (area.empty()) return true;
 
   const uint32_t mask = load_shared(drawable->clear_value);
   constexpr size_t masked_fill_words = 10;
@@ -90,6 +84,7 @@ void depth_buffer_clear(DrawableBuffer* buffer, Drawable* drawable, uint32_t val
   if (mask != BlitWriteMask::all) emit_write_mask(gc, mask);
   emit_fill_blit(gc, *buffer, value, area);
   if (mask != BlitWriteMask::all) emit_write_mask(gc, BlitWriteMask::all);
+  return true;
 }
 
 void depth_buffer_free(DrawableBuffer* buffer, Drawable* drawable, uint32_t surface) {
@@ -108,6 +103,7 @@ void init_depth_buffer(DrawableBuffer* buffer, int bits) {
   buffer->lock = depth_buffer_lock;
   buffer->clear = depth_buffer_clear;
   buffer->free = depth_buffer_free;
+  buffer->reinit = init_depth_buffer;
 }
 
 float depth_scale_for_bpp(const GLContext* gc) {

@@ -215,8 +215,10 @@ uint32_t escape_query_primary(GLContext* gc) {
 
 void escape_refresh_drawable(GLContext* gc) {
   uint32_t record = 0;
-  if (Channel(gc).ask(&record, Code::refresh_drawable, window_word(gc), gc->device.surface_handle) >= 1 && record)
-    gc->device.drawable_record = from_word<SharedDrawableRecord>(record);
+  DeviceState& device = gc->device;
+  device.drawable_refresh_refused =
+      Channel(gc).ask(&record, Code::refresh_drawable, window_word(gc), device.surface_handle) < 1 || !record;
+  if (!device.drawable_refresh_refused) device.drawable_record = from_word<SharedDrawableRecord>(record);
 }
 
 bool escape_query_113(GLContext* gc, uint32_t* video_memory_bytes) {

@@ -76,6 +76,7 @@ struct DeviceState {
   LockPage* lock_page;
   uint32_t lock_page_handle;
   SharedDrawableRecord* drawable_record;
+  bool drawable_refresh_refused;  // so the record may still be that of an earlier window
   uint32_t surface_handle;
 
   void* raw_block;  // what the context was aligned in

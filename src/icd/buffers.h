@@ -19,9 +19,6 @@ void init_sysmem_buffer(DrawableBuffer* buffer, int bits);
 
 // What they begin with: no memory, and nothing to lock.
 void init_buffer(DrawableBuffer* buffer, int bits);
-// For a buffer that video memory has no room for. It tries again at its next allocation.
-bool fall_back_to_sysmem(DrawableBuffer* buffer, Drawable* drawable, GLContext* gc,
-                         void (*reinit)(DrawableBuffer*, int));
 
 bool create_drawable_buffers(WindowRecord* window);
 bool create_bitmap_drawable_buffers(WindowRecord* window);

@@ -1,8 +1,10 @@
-// A drawable's set of buffers: making, sizing, locking and freeing them together.
+// A drawable's set of buffers: making, sizing, clearing, locking and freeing them together.
 #include "icd/drawable.h"
 
 #include "chip/chip.h"
 #include "chip/device.h"
+#include "chip/drawing_lock.h"
+#include "chip/surface_lock.h"
 #include "gl/procedures.h"
 #include "icd/buffers.h"
 #include "icd/listed_names.h"
@@ -36,12 +38,58 @@ void init_dd_colour_buffers(Drawable* drawable, int bits) {
   if (drawable->visual.double_buffered) init_dd_offscreen_buffer(&drawable->back, bits);
 }
 
+// A buffer that fell back keeps its system memory while there is still no room.
+bool place_in_video_memory(DrawableBuffer* buffer, Drawable* drawable, GLContext* gc) {
+  if (!buffer->fell_back) return buffer->allocate(buffer, drawable, gc);
+  DrawableBuffer own_kind;
+  buffer->reinit(&own_kind, buffer->bits_per_element);
+  if (!own_kind.allocate(&own_kind, drawable, gc)) return false;
+  free_buffer(buffer, drawable, 0);
+  *buffer = own_kind;
+  return true;
+}
+
+void fall_back_to_sysmem(DrawableBuffer* buffer) {
+  const auto reinit = buffer->reinit;
+  init_sysmem_buffer(buffer, buffer->bits_per_element);
+  buffer->reinit = reinit;
+  buffer->fell_back = true;
+}
+
 bool allocate_buffer(DrawableBuffer* buffer, Drawable* drawable, GLContext* gc) {
-  if (const auto reinit = buffer->reinit) {
-    free_buffer(buffer, drawable, 0);
-    reinit(buffer, buffer->bits_per_element);
+  if (buffer->reinit) {
+    if (place_in_video_memory(buffer, drawable, gc)) return true;
+    // Textures fill whatever is free, and can come and go; a back buffer in system memory cannot be shown.
+    device_interface.evict_textures(gc);
+    if (place_in_video_memory(buffer, drawable, gc)) return true;
+    if (!buffer->fell_back) fall_back_to_sysmem(buffer);
   }
   return !buffer->exists() || buffer->allocate(buffer, drawable, gc);
+}
+
+BufferKind kind_of(const DrawableBuffer* buffer, const Drawable* drawable) {
+  if (buffer == &drawable->depth) return BufferKind::depth;
+  return buffer == &drawable->back ? BufferKind::back : BufferKind::front;
+}
+
+// A buffer that is about to be cleared whole has nothing to lose by moving.
+void end_fall_back(GLContext* gc, DrawableBuffer* buffer, const Rect& cleared) {
+  Drawable* drawable = gc->drawable;
+  if (drawable->visual.memory_dc || !can_lock_surfaces(gc)) return;
+  SurfaceLock lock{gc};
+  const Rect whole{0, 0, drawable->width, drawable->height};
+  if (buffer->fell_back && drawable->buffers_made && !whole.empty() && cleared.contains(whole))
+    place_in_video_memory(buffer, drawable, gc);
+}
+
+void recover_lost_surfaces(GLContext* gc) {
+  gc->device.mapped_buffers = {};
+  if (!can_lock_surfaces(gc)) return;
+  SurfaceLock lock{gc};
+  if (listed_window_present())
+    hardware_enabled = false;
+  else
+    refresh_window_surfaces(gc->drawable->window);
 }
 
 LockResult try_to_lock_buffers(Drawable* drawable, GLContext* gc) {
@@ -62,13 +110,6 @@ void init_buffer(DrawableBuffer* buffer, int bits) {
   buffer->element_size = (bits - 1) / 8 + 1;
   buffer->lock = buffer_lock_noop;
   buffer->unlock = noop;
-}
-
-bool fall_back_to_sysmem(DrawableBuffer* buffer, Drawable* drawable, GLContext* gc,
-                         void (*reinit)(DrawableBuffer*, int)) {
-  init_sysmem_buffer(buffer, buffer->bits_per_element);
-  buffer->reinit = reinit;
-  return buffer->allocate(buffer, drawable, gc);
 }
 
 bool create_drawable_buffers(WindowRecord* window) {
@@ -135,6 +176,14 @@ void free_buffer(DrawableBuffer* buffer, Drawable* drawable, uint32_t surface) {
 void drawable_release_buffers(Drawable* drawable, uint32_t surface) {
   for (DrawableBuffer* buffer : all_buffers(drawable)) free_buffer(buffer, drawable, surface);
   drawable->buffers_made = false;
+}
+
+void clear_drawable_buffer(GLContext* gc, DrawableBuffer* buffer, uint32_t value, const Rect& rect) {
+  const BufferKind kind = kind_of(buffer, gc->drawable);
+  if (!gc->buffers.drawable_by_chip.has(kind)) end_fall_back(gc, buffer, rect);
+  bool lost = false;
+  if (const BufferReadLock lock{gc, kind}) lost = !buffer->clear(buffer, gc->drawable, value, rect);
+  if (lost) recover_lost_surfaces(gc);
 }
 
 bool lock_drawable_buffers(Drawable* drawable, GLContext* gc) {

@@ -40,12 +40,13 @@ struct DrawableBuffer {
   bool (*allocate)(DrawableBuffer* buffer, Drawable* drawable, GLContext* gc);
   LockResult (*lock)(DrawableBuffer* buffer, Drawable* drawable, GLContext* gc);
   void (*unlock)(DrawableBuffer* buffer);
-  // Fills a rectangle in window coordinates. Takes whatever lock it needs.
-  void (*clear)(DrawableBuffer* buffer, Drawable* drawable, uint32_t value, const Rect& rect);
+  // Fills a rectangle in window coordinates, under the drawing lock. False when the surface turns out to be lost.
+  bool (*clear)(DrawableBuffer* buffer, Drawable* drawable, uint32_t value, const Rect& rect);
   // The surface handle is for the kernel driver.
   void (*free)(DrawableBuffer* buffer, Drawable* drawable, uint32_t surface);
-  // Set while the buffer makes do with system memory: turns it back into its own kind.
+  // Of a kind that makes do with system memory while video memory has no room: makes a buffer of that kind.
   void (*reinit)(DrawableBuffer* buffer, int bits);
+  bool fell_back;
 
   // What holds the memory, by kind.
   IDirectDrawSurface* surface;
@@ -78,6 +79,9 @@ struct Drawable {
 
   void (*add_swap_hint)(GLContext* gc, Drawable* drawable, int x, int y, int width, int height);
 };
+
+// Fills a rectangle in window coordinates. Takes whatever locks it needs.
+void clear_drawable_buffer(GLContext* gc, DrawableBuffer* buffer, uint32_t value, const Rect& rect);
 
 // Drawing into the front buffer must then keep to the visible pixels.
 inline bool drawable_has_ownership_mask(const Drawable* drawable) { return drawable->ownership.exists(); }

@@ -1,7 +1,8 @@
 // The buffers that only the processor reaches: system memory, DIB sections and the application's bitmap.
 #include <numeric>
+#include <utility>
 
-#include "chip/drawing_lock.h"
+#include "gl/limits.h"
 #include "icd/buffers.h"
 #include "icd/heap.h"
 #include "icd/window_record.h"
@@ -11,21 +12,20 @@ namespace zephrel {
 
 namespace {
 
-void memory_buffer_clear(DrawableBuffer* buffer, Drawable* drawable, uint32_t value, const Rect& rect) {
-  const int element_size = buffer->element_size;
-  const BufferReadLock lock{current_context(), {}};
-  // Taking the lock may have found the buffer a place in video memory, or another depth.
-  if (!lock || buffer->in_video_memory || buffer->element_size != element_size) return;
+// Only colour and depth are cleared this way, so an element has two bytes or four.
+bool memory_buffer_clear(DrawableBuffer* buffer, Drawable* drawable, uint32_t value, const Rect& rect) {
   const Rect pixels = intersect(rect, {0, 0, drawable->width, drawable->height});
-  if (pixels.empty()) return;
+  if (pixels.empty()) return true;
 
+  const int element_size = buffer->element_size;
   const int first_row = pixels.y0 + (buffer == &drawable->front ? drawable->screen_y : 0);
   uint8_t* first = buffer->base + first_row * buffer->pitch + pixels.x0 * element_size;
   const ptrdiff_t skip = buffer->pitch - pixels.width() * element_size;
-  if (element_size == 4) return fill_rect32(first, pixels.width(), pixels.height(), skip, value);
-  if (element_size == 2) return fill_rect16(first, pixels.width(), pixels.height(), skip, static_cast<uint16_t>(value));
-  for (int row = 0; row < pixels.height(); ++row)
-    __builtin_memset(first + row * buffer->pitch, static_cast<int>(value), pixels.width());
+  if (element_size == 4)
+    fill_rect32(first, pixels.width(), pixels.height(), skip, value);
+  else
+    fill_rect16(first, pixels.width(), pixels.height(), skip, static_cast<uint16_t>(value));
+  return true;
 }
 
 // System memory

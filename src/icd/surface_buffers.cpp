@@ -4,10 +4,8 @@
 #include "chip/chip.h"
 #include "chip/command_buffer.h"
 #include "chip/kernel.h"
-#include "chip/surface_lock.h"
 #include "chip/tiles.h"
 #include "icd/buffers.h"
-#include "icd/listed_names.h"
 #include "icd/process.h"
 #include "icd/window_record.h"
 
@@ -49,30 +47,16 @@ LockResult lock_surface(DrawableBuffer* buffer, GLContext* gc, RECT* rect) {
   return LockResult::locked;
 }
 
-void recover_lost_surfaces(GLContext* gc) {
-  gc->device.mapped_buffers = {};
-  if (!can_lock_surfaces(gc)) return;
-  SurfaceLock lock{gc};
-  if (listed_window_present())
-    hardware_enabled = false;
-  else
-    refresh_window_surfaces(gc->drawable->window);
-}
+bool dd_buffer_clear(DrawableBuffer* buffer, Drawable* drawable, uint32_t value, const Rect& rect) {
+  const SurfaceBlitter blitter{current_context(), buffer};
+  const Rect pixels = blitter.clip(rect);
+  if (!blitter || pixels.empty()) return true;
 
-void dd_buffer_clear(DrawableBuffer* buffer, Drawable* drawable, uint32_t value, const Rect& rect) {
-  GLContext* gc = current_context();
-  HRESULT result = DD_OK;
-  if (const SurfaceBlitter blitter{gc, buffer}) {
-    DDBLTFX effects = fill_effect(value);
-    // All of an off-screen surface, so that the window stays clear if it moves within its tile.
-    const bool whole = buffer == &drawable->back && rect == Rect{0, 0, drawable->width, drawable->height};
-    const Rect pixels = blitter.clip(rect);
-    if (!pixels.empty()) {
-      const RECT to = whole ? RECT{0, 0, buffer->width, buffer->height} : blitter.place(pixels);
-      result = blitter.blit(to, nullptr, nullptr, fill_flags, &effects);
-    }
-  }
-  if (result == DDERR_SURFACELOST) recover_lost_surfaces(gc);
+  // All of an off-screen surface, so that the window stays clear if it moves within its tile.
+  const bool whole = buffer == &drawable->back && rect == Rect{0, 0, drawable->width, drawable->height};
+  const RECT to = whole ? RECT{0, 0, buffer->width, buffer->height} : blitter.place(pixels);
+  DDBLTFX effects = fill_effect(value);
+  return blitter.blit(to, nullptr, nullptr, fill_flags, &effects) != DDERR_SURFACELOST;
 }
 
 // The front buffer. The primary surface is the process's; a buffer only borrows it from one lock to the next.
@@ -140,15 +124,14 @@ DDSURFACEDESC describe_offscreen_surface(const Rect& extent, int element_size) {
 
 void dd_offscreen_free(DrawableBuffer* buffer, Drawable*, uint32_t) { release_interface(buffer->surface); }
 
-bool dd_offscreen_alloc(DrawableBuffer* buffer, Drawable* drawable, GLContext* gc) {
+bool dd_offscreen_alloc(DrawableBuffer* buffer, Drawable* drawable, GLContext*) {
   const Rect extent = offscreen_extent(buffer, drawable);
   if (extent != Rect{0, 0, buffer->width, buffer->height}) release_interface(buffer->surface);
   dd_buffer_restore(buffer->surface, drawable->window);
   if (buffer->surface) return true;
 
   DDSURFACEDESC description = describe_offscreen_surface(extent, buffer->element_size);
-  if (direct_draw()->CreateSurface(&description, &buffer->surface, nullptr) != DD_OK)
-    return fall_back_to_sysmem(buffer, drawable, gc, init_dd_offscreen_buffer);
+  if (direct_draw()->CreateSurface(&description, &buffer->surface, nullptr) != DD_OK) return false;
   buffer->width = extent.width();
   buffer->height = extent.height();
   DDBLTFX black = fill_effect(0);
@@ -201,6 +184,7 @@ void init_dd_offscreen_buffer(DrawableBuffer* buffer, int bits) {
   buffer->unlock = dd_unlock;
   buffer->clear = dd_buffer_clear;
   buffer->free = dd_offscreen_free;
+  buffer->reinit = init_dd_offscreen_buffer;
 }
 
 }  // namespace zephrel

@@ -86,6 +86,14 @@ void choose_point_and_line_procs(GLContext* gc) {
   }
 }
 
+// Taking the drawing lock validates once more when the texture has changed roads, and then a batch is open.
+void resume_batch(GLContext* gc, VertexFormatBits format) {
+  set_batch_traits(gc, {.one_color = format.has(VertexFormat::constant_color),
+                        .projective = format.has(VertexFormat::projective_batch),
+                        .texcoords2 = format.has(VertexFormat::texcoords2)});
+  gc->vb.pipeline.choose_flush(gc);
+}
+
 }  // namespace
 
 void set_vertex_fog(GLContext* gc, bool on) { gc->vb.vertex_fog = on; }
@@ -100,7 +108,7 @@ void validate_vertex_pipeline(GLContext* gc) {
 
   vb.work_bits = gc->enables.clip_planes ? FlushWork::user_clip | FlushWork::eye_positions : FlushWorkBits{};
   vb.render_flags = gc->lighting.shade_model == GL_FLAT ? Render::flat : RenderFlags{};
-  vb.format_bits = {};
+  const VertexFormatBits last_format = std::exchange(vb.format_bits, {});
   derive_texcoord_work(gc);
   derive_lighting_work(gc);
   derive_fog_work(gc);
@@ -111,6 +119,7 @@ void validate_vertex_pipeline(GLContext* gc) {
   choose_point_and_line_procs(gc);
   vb.format_changed = true;
   vb.rechoose_flush = true;
+  if (gc->begin_state == BeginState::inside) resume_batch(gc, last_format);
 
   // A raster position draws nothing, and text sets one before every string.
   if (gc->device.software_path && vb.prim_class != PrimitiveClass::raster_position) {

@@ -5,6 +5,7 @@
 #include "pixel/row_order.h"
 #include "pixel/writers.h"
 #include "swrast/fragment.h"
+#include "texture/texture.h"
 
 namespace zephrel {
 namespace {
@@ -34,6 +35,8 @@ struct Destination {
         writing{columns.position(0), columns.sign(), std::min(columns.count(), max_row_pixels),
                 fragment_depth(&gc->buffers.depth, gc->raster_pos.vertex.window.z), RasterShading{gc}} {
     if (columns.zoomed()) columns.build_columns(gc->pixel.scratch->zoom_columns.data(), writing.dst_width);
+    // Until the lock was taken, another context could change the texture.
+    pick_texture_procs(gc);
   }
 
   bool empty() const { return columns.count() == 0 || rows.count() == 0; }

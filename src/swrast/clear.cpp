@@ -13,8 +13,8 @@ namespace zephrel {
 namespace {
 
 void fill_clip_rect(const BufferObject& buffer, uint32_t value) {
-  const GLContext* gc = buffer.gc;
-  if (!gc->window.clip_rect.empty()) buffer.source->clear(buffer.source, gc->drawable, value, gc->window.clip_rect);
+  GLContext* gc = buffer.gc;
+  if (!gc->window.clip_rect.empty()) clear_drawable_buffer(gc, buffer.source, value, gc->window.clip_rect);
 }
 
 void clear_rect_by_pixels(ColorSurface* surface, const Rect& rect) {

@@ -184,10 +184,19 @@ void pick_filters(Unit& unit, const TextureParameters& parameters) {
   unit.repeat_t = parameters.wrap_t == GL_REPEAT;
 }
 
+void texture_fragment_none(GLContext*, Color*, float, float, float) {}
+
 // True when the system copy, which software samples, is behind the video copy.
 bool pick_for_texture(GLContext* gc, TextureObject* texture) {
   const SharedObjectsLock lock;
   Unit& unit = gc->texture.procs;
+  if (!is_drawable(gc, texture)) {
+    // Another context has made it incomplete since this one's validation.
+    unit.fragment = texture_fragment_none;
+    unit.lambda = texture_lambda_zero;
+    unit.lambda_line = texture_lambda_line_zero;
+    return false;
+  }
   pick_filters(unit, texture->parameters);
   unit.nearest = texture->dimensions() == 1 ? texture_nearest_1d : texture_nearest_2d;
   unit.linear = texture->dimensions() == 1 ? texture_linear_1d : texture_linear_2d;

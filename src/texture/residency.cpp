@@ -60,11 +60,13 @@ struct VideoRequest {
 
 // After each eviction the request is tried again in the heap that has just gained room.
 VideoBlock allocate_by_evicting(GLContext* gc, const VideoRequest& request) {
+  // Other contexts may have filled a second heap of which the kernel driver did not tell this one.
+  const bool local_only = request.heaps == HeapChoice::local_only || !gc->device.second_heap_base;
   for (TextureObject *victim = manager.resident.oldest, *next; victim; victim = next) {
     next = victim->newer;
     const Residency heap = victim->video ? victim->video.residency : Residency::local;
     if (victim == request.owner || victim == request.partner) continue;
-    if (heap == Residency::second_heap && request.heaps == HeapChoice::local_only) continue;
+    if (heap == Residency::second_heap && local_only) continue;
     texture_make_nonresident(gc, victim);
     if (const VideoBlock block = allocate_block(gc, heap, request.bytes)) return block;
   }

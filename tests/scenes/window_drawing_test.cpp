@@ -207,22 +207,45 @@ TEST_F(WindowDrawing, DrawsIntoBitmapsOfEitherDirection) {
 
 TEST_F(WindowDrawing, FallsBackToSystemMemoryAndComesBack) {
   for (bool depth_fails : {false, true}) {
-    start({.double_buffered = true});
-    if (depth_fails)
-      refuse_requests(request::heap, refused, always);
-    else
-      refuse_directdraw_calls(DirectDrawCall::create_surface, DDERR_OUTOFVIDEOMEMORY);
-    resize_window(dc, 40, 40);
-    refuse_requests(request::heap, refused, 0);
-    draw_scene(40, 40, false);
-    EXPECT_EQ(chip_triangles(), 0u);
-    EXPECT_TRUE(!depth_fails || shows_scene());
+    const auto refuse_video_memory = [&](unsigned times) {
+      if (depth_fails) return refuse_requests(request::heap, refused, times);
+      refuse_directdraw_calls(DirectDrawCall::create_surface, DDERR_OUTOFVIDEOMEMORY, times);
+    };
+    for (int later_width : {40, 50}) {
+      start({.double_buffered = true});
+      refuse_video_memory(always);
+      resize_window(dc, 40, 40);
+      draw_scene(40, 40, false);
+      EXPECT_EQ(chip_triangles(), 0u);
+      EXPECT_TRUE(!depth_fails || shows_scene());
 
-    resize_window(dc, 50, 30);
-    draw_scene(50, 30, false);
-    EXPECT_GT(chip_triangles(), 0u);
-    EXPECT_TRUE(shows_scene());
+      // At the next resize, or else at the next clear.
+      refuse_video_memory(0);
+      if (later_width != 40) resize_window(dc, later_width, 40);
+      draw_scene(later_width, 40, false);
+      EXPECT_GT(chip_triangles(), 0u);
+      EXPECT_TRUE(shows_scene());
+    }
   }
+}
+
+TEST_F(WindowDrawing, TexturesMakeRoomForAGrowingWindow) {
+  start({.display_width = 256,
+         .display_height = 128,
+         .video_memory_bytes = 320 << 10,
+         .width = 8,
+         .height = 8,
+         .double_buffered = true});
+  const std::vector<GLubyte> texels(64 * 64);
+  for (GLuint name = 1; name <= 24; ++name) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 64, 64, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, texels.data());
+  }
+  resize_window(dc, 64, 64);
+  draw_scene(64, 64, false);
+  EXPECT_GT(chip_triangles(), 0u);
+  EXPECT_TRUE(shows_scene());
 }
 
 TEST_F(WindowDrawing, GivesUpTheAccumulationBufferForADepthBuffer) {
