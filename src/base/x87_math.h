@@ -37,8 +37,6 @@ inline Real floor(Real x) {
   return whole > x ? whole - 1 : whole;
 }
 
-inline Real ceil(Real x) { return -floor(-x); }
-
 inline Real log2(Real x) {
   Real result;
   asm("fyl2x" : "=t"(result) : "0"(x), "u"(Real{1}) : "st(1)");

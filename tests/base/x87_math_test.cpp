@@ -28,7 +28,6 @@ TEST(X87Math, AgreesWithTheCLibrary) {
     expect_close(x87::exp(-x), std::exp(-x));
     expect_close(x87::log2(x), std::log2(x));
     expect_close(x87::floor(x), std::floor(x));
-    expect_close(x87::ceil(x), std::ceil(x));
     for (double y : values) {
       SCOPED_TRACE(y);
       expect_close(x87::pow(x, y), std::pow(x, y));
