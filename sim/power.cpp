@@ -10,6 +10,7 @@ namespace zsim {
 namespace {
 
 ZsimCounters final_counters;
+bool discarding = false;  // may be asked for before the boot
 
 ZsimCounters read_counters() {
   if (!kernel) return final_counters;
@@ -41,6 +42,7 @@ bool power_on(const ZsimMachine& machine) {
   reset_faults();
   reset_process(machine.processor);
   kernel = Kernel::start(machine);
+  if (kernel) kernel->queue.set_discarding(discarding);
   return kernel != nullptr;
 }
 
@@ -48,6 +50,8 @@ void power_off() {
   MachineLock lock;
   final_counters = read_counters();
   reset_parts();
+  end_allocation_failure();
+  discarding = false;
 }
 
 std::vector<std::string> leaks() {
@@ -68,4 +72,10 @@ std::vector<std::string> leaks() {
 ZsimCounters zsim_counters() {
   zsim::MachineLock lock;
   return zsim::read_counters();
+}
+
+void zsim_discard_commands(int on) {
+  zsim::MachineLock lock;
+  zsim::discarding = on;
+  if (zsim::kernel) zsim::kernel->queue.set_discarding(on);
 }

@@ -1,27 +1,12 @@
 // Feeds the chip, as late as it can.
 #include "kernel/command_queue.h"
 
-#include <cfenv>
-
 #include "machine.h"
 
 namespace zsim {
 namespace {
 
 constexpr size_t queue_length = 256;
-
-// The chip model runs on the driver's thread, but must not inherit its precision and rounding.
-class DefaultFloatingPoint {
- public:
-  DefaultFloatingPoint() {
-    std::fegetenv(&saved_);
-    std::fesetenv(FE_DFL_ENV);
-  }
-  ~DefaultFloatingPoint() { std::fesetenv(&saved_); }
-
- private:
-  std::fenv_t saved_;
-};
 
 }  // namespace
 
@@ -35,8 +20,6 @@ void CommandQueue::submit(std::span<const uint32_t> commands) {
 }
 
 void CommandQueue::drain() {
-  if (waiting_.empty()) return;
-  DefaultFloatingPoint floating_point;
   for (const std::vector<uint32_t>& commands : waiting_) chip_.execute(commands);
   waiting_.clear();
 }

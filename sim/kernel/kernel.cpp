@@ -109,8 +109,3 @@ std::vector<uint32_t> take_commands() {
 }
 
 }  // namespace zsim
-
-void zsim_discard_commands(int on) {
-  zsim::MachineLock lock;
-  if (zsim::kernel) zsim::kernel->queue.set_discarding(on);
-}

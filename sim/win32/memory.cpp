@@ -14,16 +14,22 @@ constexpr int uninitialised_byte = 0xCD;
 
 struct {
   std::unordered_map<void*, size_t> sizes;
-  Countdown failure;
   size_t free_physical_memory = physical_memory / 2;
 } heap;
+
+// A failure that is asked for while the machine is off awaits the boot. One that a shutdown cut short only answers.
+Countdown failure;
+unsigned cut_short = 0;
 
 }  // namespace
 
 void reset_memory() {
   for (const auto& [block, size] : heap.sizes) std::free(block);
   heap = {};
+  cut_short = 0;
 }
+
+void end_allocation_failure() { cut_short = std::exchange(failure.remaining, 0); }
 
 size_t live_allocations() { return heap.sizes.size(); }
 
@@ -38,13 +44,14 @@ using namespace zsim;
 
 unsigned zsim_fail_allocation(unsigned n) {
   MachineLock lock;
-  return std::exchange(heap.failure.remaining, n);
+  const unsigned before_shutdown = std::exchange(cut_short, 0);
+  return std::exchange(failure.remaining, n) + before_shutdown;
 }
 
 HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
   MachineLock lock;
   if (flags & ~GMEM_ZEROINIT) fault("GlobalAlloc with flags " + hex(flags));
-  if (heap.failure.strikes() || bytes > physical_memory) return nullptr;
+  if (failure.strikes() || bytes > physical_memory) return nullptr;
   void* block = std::calloc(bytes ? bytes : 1, 1);
   if (!block) return nullptr;
   if (!(flags & GMEM_ZEROINIT)) std::memset(block, uninitialised_byte, bytes);

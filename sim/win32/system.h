@@ -6,6 +6,7 @@
 namespace zsim {
 
 void reset_memory();
+void end_allocation_failure();
 size_t live_allocations();
 
 void reset_threads();

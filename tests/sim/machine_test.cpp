@@ -129,6 +129,20 @@ TEST_F(Machine, ReportsWhatIsLeftBehind) {
                    "1 DirectDraw surfaces", "2048 bytes of video memory", "1 held lock page"}));
 }
 
+TEST_F(Machine, AFailingAllocationIsCountedIntoABootButNotPastAShutdown) {
+  const ZsimMachine machine{64, 64, 16, ZSIM_CPU_SSE, 0, 0};
+  zsim_fail_allocation(5);
+  zsim::power_off();
+  EXPECT_EQ(zsim_fail_allocation(1), 5u);
+  EXPECT_FALSE(zsim_boot(&machine));
+
+  ASSERT_TRUE(zsim::power_on(machine));
+  zsim_fail_allocation(1);
+  zsim::power_off();
+  EXPECT_TRUE(zsim_boot(&machine));
+  zsim::unload_driver();
+}
+
 TEST_F(Machine, CommandsRunOnlyWhenTheirResultIsNeeded) {
   const uint32_t record = request(102, {0}, 12)[1];
   zsim::refuse_requests(103, zsim::busy);
