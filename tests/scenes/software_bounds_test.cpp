@@ -60,6 +60,7 @@ TEST_F(SoftwareBounds, KeepsToTheWindowTheScissorBoxTheScreenAndWhatIsVisible) {
   struct Case {
     const char* name;
     Box window, scissor, cover;
+    bool both_buffers = false;
   };
   const Case cases[] = {
       {"window", {37, 21, size, size}, {-5, -5, 99, 99}, {}},
@@ -67,6 +68,8 @@ TEST_F(SoftwareBounds, KeepsToTheWindowTheScissorBoxTheScreenAndWhatIsVisible) {
       {"top left", {-9, screen_height - 15, size, size}, {0, 0, size, size}, {}},
       {"bottom right", {screen_width - 13, -7, size, size}, {0, 0, size, size}, {}},
       {"covered", {37, 21, size, size}, {0, 2, size, size}, {42, 30, 11, 30}},
+      {"both buffers, off the screen", {-9, 21, size, size}, {0, 0, size, size}, {}, true},
+      {"both buffers, covered", {37, 21, size, size}, {0, 0, size, size}, {42, 30, 11, 7}, true},
   };
   const auto top_of = [](const Box& box) { return screen_height - box.y - box.height; };
   const RECT screen{0, 0, screen_width, screen_height};
@@ -77,7 +80,9 @@ TEST_F(SoftwareBounds, KeepsToTheWindowTheScissorBoxTheScreenAndWhatIsVisible) {
                               .x = c.window.x,
                               .y = top_of(c.window),
                               .width = size,
-                              .height = size});
+                              .height = size,
+                              .double_buffered = c.both_buffers});
+    if (c.both_buffers) glDrawBuffer(GL_FRONT_AND_BACK);
     if (c.cover.width) zsim::open_plain_window(c.cover.x, top_of(c.cover), c.cover.width, c.cover.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(c.scissor.x, c.scissor.y, c.scissor.width, c.scissor.height);
@@ -105,13 +110,26 @@ TEST_F(SoftwareBounds, KeepsToTheWindowTheScissorBoxTheScreenAndWhatIsVisible) {
 
 TEST_F(SoftwareBounds, AHiddenFragmentLeavesNoDepth) {
   start_software();
-  zsim::open_plain_window(37 + 10, 0, 13, 200);
+  zsim::open_plain_window(37 + 10, 50, 13, 200);  // it spares the top rows
   glEnable(GL_DEPTH_TEST);
   for (Road road : all_roads) cover_box(road, {0, int(road), 40, 1});
+  glEnable(GL_POLYGON_STIPPLE);  // its bits are all set, and must revive nothing
+  cover_box(Road::span, {0, 3, 40, 1});
   const StoredPixels depths = stored_depths();
-  for (Road road : all_roads) {
-    for (int x = 0; x < 40; ++x) EXPECT_EQ(depths.at(x, int(road)), x >= 10 && x < 23 ? 0xFFFFu : 0x7FFFu) << x;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 40; ++x) EXPECT_EQ(depths.at(x, y), x >= 10 && x < 23 ? 0xFFFFu : 0x7FFFu) << x << ", " << y;
   }
+}
+
+// With no colour buffer to keep it on the screen, a fragment would wrap into the row before.
+TEST_F(SoftwareBounds, DepthAloneKeepsToTheScreen) {
+  start_software(xrgb8888, {.x = -200, .width = 256, .height = 8});
+  glEnable(GL_DEPTH_TEST);
+  glDrawBuffer(GL_NONE);
+  for (Road road : all_roads) cover_box(road, {0, 2 + int(road), 200, 1});
+  std::vector<GLushort> depths(56 * 8);
+  glReadPixels(200, 0, 56, 8, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, depths.data());
+  EXPECT_EQ(depths, std::vector<GLushort>(56 * 8, 0xFFFF));
 }
 
 TEST_F(SoftwareBounds, AnyWidthOrSizeFillsTheWindowAndNoMore) {
@@ -153,13 +171,37 @@ TEST_F(SoftwareBounds, OvershootStaysInItsChannel) {
   for (const SurfaceKind& surface : surface_kinds) {
     start_software(surface);
     int y = 0;
-    for (GLenum cap : {GL_STENCIL_TEST, GL_DITHER, GL_BLEND}) {
-      glEnable(cap);
+    const auto first_pixel = [&] {
       glBegin(GL_LINES);
       glColor4ub(0, 255, 0, 0), glVertex2f(4.95f, y + 0.5f);
       glColor4ub(255, 0, 255, 255), glVertex2f(5.2f, y + 0.5f);
       glEnd();
-      EXPECT_EQ(front_pixels().at(4, y++), kind.channel_mask(1)) << kind.name;
+      return front_pixels().at(4, y++);
+    };
+    for (GLenum cap : {GL_STENCIL_TEST, GL_DITHER, GL_BLEND}) {
+      glEnable(cap);
+      EXPECT_EQ(first_pixel(), kind.channel_mask(1)) << kind.name;
+    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ZERO);  // the product of two negative numbers would show
+    EXPECT_EQ(first_pixel(), 0u) << kind.name;
+  }
+}
+
+TEST_F(SoftwareBounds, DepthStopsAtEitherEndOfItsRange) {
+  for (int bits : {16, 32}) {
+    start_software(xrgb8888, {.depth_bits = bits});
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glEnable(GL_POLYGON_SMOOTH);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    for (float z : {0.9f, -0.9f}) {
+      // A line overshoots as above; the offset pushes a row of a polygon and the row of its edge.
+      draw_primitive(GL_LINES, {{4.95f, 0.5f, z}, {5.2f, 0.5f, 0}});
+      glPolygonOffset(0, z * -1e7f);
+      draw_primitive(GL_TRIANGLES, {{0, 1, z}, {64, 1, z}, {0, 2.5f, z}});
+      const uint32_t end = z > 0 ? 0 : bits == 16 ? 0xFFFF : 0x3F8000;
+      const StoredPixels depths = stored_depths();
+      for (int y = 0; y < 3; ++y) EXPECT_EQ(depths.at(4, y), end) << bits << " bits, z " << z << ", row " << y;
     }
   }
 }

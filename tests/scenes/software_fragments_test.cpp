@@ -190,9 +190,14 @@ TEST_F(SoftwareFragments, OnlyAnAliasedLineLeavesDepthWhereAlphaFails) {
   glEnable(GL_ALPHA_TEST);
   glAlphaFunc(GL_NEVER, 0);
   for (Road road : all_roads) cover_box(road, {0, int(road), 4, 1});
-  EXPECT_TRUE(shows_only(picture(), black));
+  glAlphaFunc(GL_GREATER, 0.5f);
+  for (Road road : all_roads) cover_box(road, {4, int(road), 4, 1});
+  EXPECT_TRUE(shows_box(picture(), {4, 0, 4, 3}, white));
   const StoredPixels depths = stored_depths();
-  for (Road road : all_roads) EXPECT_EQ(depths.at(2, int(road)), road == Road::line ? 0x7FFFu : 0xFFFFu);
+  for (Road road : all_roads) {
+    EXPECT_EQ(depths.at(2, int(road)), road == Road::line ? 0x7FFFu : 0xFFFFu);
+    EXPECT_EQ(depths.at(6, int(road)), 0x7FFFu);
+  }
 }
 
 TEST_F(SoftwareFragments, DithersSixteenBitPixelsByTheMatrix) {
@@ -200,7 +205,13 @@ TEST_F(SoftwareFragments, DithersSixteenBitPixelsByTheMatrix) {
   constexpr int bytes[] = {100, 255, 3};
   for (const SurfaceKind& surface : {rgb565, xrgb8888}) {
     start_software(surface);
+    clear_to(green);
     glEnable(GL_DITHER);
+    // The rows above the roads' keep what a masked clear has left.
+    glColorMask(true, false, true, true);
+    clear_to({bytes[0], 0, bytes[2]});
+    glColorMask(true, true, true, true);
+    draw_box({0, 0, 14, 12}, black);
     glColor3ub(bytes[0], bytes[1], bytes[2]);
     // Blending that changes nothing takes the general stores.
     for (int x : {0, 7}) {
@@ -209,7 +220,7 @@ TEST_F(SoftwareFragments, DithersSixteenBitPixelsByTheMatrix) {
     }
 
     const StoredPixels pixels = front_pixels();
-    for (int y = 0; y < 12; ++y) {
+    for (int y = 0; y < 16; ++y) {
       for (int x = 0; x < 14; ++x) {
         const double offset = kind.display_bits == 16 ? (2 * matrix[(63 - y) & 3][x & 3] + 1) / 32.0 : 0.5;
         for (int i = 0; i < 3; ++i) {
