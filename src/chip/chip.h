@@ -27,6 +27,9 @@ float depth_scale_for_bpp(const GLContext* gc);
 void emit_clip_rect_scissor(GLContext* gc, const Rect& rect);
 void emit_scissor(GLContext* gc);
 
+// For bitmaps, which the viewport does not bound. It is undone in the same way.
+void emit_scissor_without_viewport(GLContext* gc);
+
 // Video memory for textures and palettes. The result is the processor's address, or 0.
 uint32_t vidmem_alloc(GLContext* gc, bool second_heap, uint32_t bytes, uint32_t* handle);
 void vidmem_free(GLContext* gc, bool second_heap, uint32_t handle);

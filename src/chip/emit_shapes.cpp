@@ -137,7 +137,7 @@ RasterPoints::RasterPoints(GLContext* gc, const RasterVertex& attributes)
     : gc_(gc),
       vertex_words_(VertexPacket::vertex_words(unused_words(gc))),
       own_scissor_(!gc->window.clip_rect.empty() && viewport_rect(gc) != gc->window.clip_rect) {
-  if (own_scissor_) emit_clip_rect_scissor(gc, gc->window.clip_rect);
+  if (own_scissor_) emit_scissor_without_viewport(gc);
   ChipVertex center = chip_vertex(attributes);
   center.position.x = 0.5f - gc->vb.window_bias.x;
   center.position.y = 0.5f - gc->vb.window_bias.y;

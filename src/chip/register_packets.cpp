@@ -58,10 +58,13 @@ class RegisterWriter {
 };
 
 // Never beyond the memory of the colour buffer or the depth buffer.
-Rect scissor_rect(const GLContext* gc) {
-  const Rect wanted = gc->window.viewport_inside ? viewport_rect(gc) : gc->window.clip_rect;
+Rect within_buffers(const GLContext* gc, const Rect& wanted) {
   const Rect in_color = intersect(wanted, gc->buffers.draw->accessible);
   return gc->visual.has_depth ? intersect(in_color, gc->buffers.depth.accessible) : in_color;
+}
+
+Rect scissor_rect(const GLContext* gc) {
+  return within_buffers(gc, gc->window.viewport_inside ? viewport_rect(gc) : gc->window.clip_rect);
 }
 
 bool uses_palette(const RegisterImage& registers) {
@@ -105,6 +108,10 @@ void mark_all_dirty(GLContext* gc) { gc->device.registers.dirty = RegisterDirty:
 
 void emit_clip_rect_scissor(GLContext* gc, const Rect& rect) {
   RegisterWriter(gc).write_scissor(intersect(rect, scissor_rect(gc)));
+}
+
+void emit_scissor_without_viewport(GLContext* gc) {
+  RegisterWriter(gc).write_scissor(within_buffers(gc, gc->window.clip_rect));
 }
 
 void emit_scissor(GLContext* gc) { RegisterWriter(gc).write_scissor(scissor_rect(gc)); }

@@ -77,6 +77,22 @@ TEST_F(Bitmaps, AllProceduresHitTheSamePixels) {
   }
 }
 
+TEST_F(Bitmaps, ReachBeyondAViewportThatStillBoundsWhatFollows) {
+  constexpr Box viewport{4, 4, 8, 8};
+  for (const Procedure& procedure : procedures) {
+    start({.display_bits = 16, .width = 16, .height = 16, .double_buffered = true});
+    procedure.use();
+    clear_to(blue);
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    move_raster_to(-3, -3);
+    glBitmap(width, height, 0, 0, 0, 0, glyph_bits().data());
+    draw_box({-4, 12, 24, 8}, red);
+    EXPECT_TRUE(shows(picture(), [&](int x, int y) {
+      return viewport.holds(x, y) && y >= 10 ? red : glyph_has(x - 1, y - 1) ? white : blue;
+    })) << procedure.name;
+  }
+}
+
 TEST_F(Bitmaps, RasterPositionAdvancesTheSameWayOnEitherRowOrder) {
   for (bool bottom_up : {false, true}) {
     start_either_way(bottom_up, 47, 29);
