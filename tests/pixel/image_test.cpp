@@ -114,7 +114,7 @@ TEST_F(Images, ClientImagesPackTightly) {
 
   EXPECT_EQ(image_size(3, 3, GL_RGB, GL_UNSIGNED_BYTE), 27u);
   EXPECT_EQ(image_size(65536, 65536, GL_RGBA, GL_FLOAT), uint64_t{1} << 36);
-  EXPECT_GE(image_size(INT32_MAX, INT32_MAX, GL_RGBA, GL_FLOAT), uint64_t{1} << 62);
+  for (int side : {1 << 30, INT32_MAX}) EXPECT_GE(image_size(side, side, GL_RGBA, GL_FLOAT), uint64_t{1} << 62);
 }
 
 }  // namespace

@@ -109,6 +109,15 @@ TEST_F(Bitmaps, RasterPositionAdvancesTheSameWayOnEitherRowOrder) {
   }
 }
 
+void light_red_with_green_highlight() {
+  constexpr float diffuse[] = {1, 0, 0, 1}, specular[] = {0, 1, 0, 1};
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, diffuse);
+  glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+  glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL_EXT, GL_SEPARATE_SPECULAR_COLOR_EXT);
+}
+
 TEST_F(Bitmaps, AllProceduresTakeTextureFogAndFragmentOperations) {
   start({.display_bits = 16, .width = 16, .height = 8, .double_buffered = true});
   const uint8_t texel[] = {255, 0, 255};
@@ -117,9 +126,12 @@ TEST_F(Bitmaps, AllProceduresTakeTextureFogAndFragmentOperations) {
   const struct {
     void (*set_up)();
     Rgb back, front = blue;
+    void (*after_raster_position)() = [] {};
   } cases[] = {
       {[] { glEnable(GL_TEXTURE_2D); }, red},
       {[] { glEnable(GL_FOG); }, {128, 128, 0}},
+      {[] {}, {128, 128, 0}, blue, [] { glEnable(GL_FOG); }},
+      {light_red_with_green_highlight, yellow},
       {[] { glEnable(GL_DEPTH_TEST), glDepthFunc(GL_GREATER); }, blue},
       {[] { glEnable(GL_BLEND), glBlendFunc(GL_ONE, GL_ONE); }, white},
       {[] { glEnable(GL_ALPHA_TEST), glAlphaFunc(GL_LESS, 0.5f); }, blue},
@@ -140,6 +152,7 @@ TEST_F(Bitmaps, AllProceduresTakeTextureFogAndFragmentOperations) {
       c.set_up();
       glColor3f(1, 1, 0);
       glRasterPos3f(0, 0, -0.5f);
+      c.after_raster_position();
       glBitmap(width, height, 0, 0, 0, 0, glyph_bits().data());
       glPopAttrib();
       glFinish();
@@ -148,6 +161,17 @@ TEST_F(Bitmaps, AllProceduresTakeTextureFogAndFragmentOperations) {
       EXPECT_TRUE(shows(picture(), glyph_in(c.back), within_16_bits));
     }
   }
+}
+
+TEST_F(Bitmaps, SoftwareDithersThemAsItDoesPolygons) {
+  start({.display_bits = 16, .width = width, .height = height, .double_buffered = true});
+  glEnable(GL_STENCIL_TEST);
+  draw_box({0, 0, width, height}, {100, 50, 3});
+  const Picture dithered = picture();
+  clear_to(black);
+  glRasterPos2i(0, 0);
+  glBitmap(width, height, 0, 0, 0, 0, glyph_bits().data());
+  EXPECT_TRUE(shows(picture(), [&](int x, int y) { return glyph_has(x, y) ? dithered.at(x, y) : black; }));
 }
 
 TEST_F(Bitmaps, CoveringWindowIsLeftAlone) {

@@ -36,6 +36,25 @@ TEST_F(BufferRegions, SaveAndRestoreEitherBufferAcrossAMoveAndAResize) {
   }
 }
 
+TEST_F(BufferRegions, RestoreWhatWasSavedBeforeTheWindowGrewEitherWay) {
+  start({.double_buffered = true});
+  const GLuint region = GL_EXTENSION(glNewBufferRegion)(back_region);
+  Box saved{0, 0, 64, 64};
+  for (const Box& grown : {Box{0, 0, 64, 80}, Box{0, 0, 90, 80}, Box{0, 0, 99, 99}}) {
+    clear_to(blue);
+    draw_box(box, red);
+    GL_EXTENSION(glReadBufferRegion)(region, 0, 0, saved.width, saved.height);
+    resize_window(dc, grown.width, grown.height);
+    use_pixel_coordinates(grown.width, grown.height);
+    clear_to(green);
+    GL_EXTENSION(glDrawBufferRegion)(region, 0, 0, grown.width, grown.height, 0, 0);
+    EXPECT_TRUE(shows(picture(), [&](int x, int y) {
+      return box.holds(x, y) ? red : saved.holds(x, y) ? blue : green;
+    }));
+    saved = grown;
+  }
+}
+
 TEST_F(BufferRegions, OutliveAWindowWithoutPixelsAndANewDisplayMode) {
   const std::function<void()> events[] = {[this] { resize_window(dc, 64, 64); },
                                           [] {

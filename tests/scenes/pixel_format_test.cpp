@@ -460,6 +460,10 @@ TEST_F(Pixels, TexturesAndColourTablesSeeTheTransferAndSwapAtOnce) {
   glPixelTransferf(GL_RED_SCALE, 1);
   glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, out);
   EXPECT_TRUE(same_color({out[0], out[1], out[2]}, {255, 0, 255}, 7));
+
+  glPixelStorei(GL_PACK_SWAP_BYTES, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_FLOAT, out);
+  EXPECT_EQ(std::bit_cast<uint32_t>(out), __builtin_bswap32(std::bit_cast<uint32_t>(1.0f)));
 }
 
 }  // namespace

@@ -73,6 +73,12 @@ TEST_F(Pixels, WildSizesAndPlacesTouchNothing) {
   move_raster_to(0, 0);
   glReadPixels(INT_MAX, INT_MAX, INT_MAX, INT_MAX, GL_RGBA, GL_FLOAT, pixel);
   glReadPixels(INT_MIN, 0, INT_MAX, 1, GL_RGBA, GL_FLOAT, pixel);
+  // What clipping adds to these skips would wrap them.
+  for (GLenum name : {GL_PACK_SKIP_PIXELS, GL_UNPACK_SKIP_PIXELS}) glPixelStorei(name, INT_MAX);
+  glReadPixels(-1, 0, 2, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+  move_raster_to(-1, 0);
+  glDrawPixels(2, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+  move_raster_to(0, 0);
   for (float zoom : {1.0f, -INFINITY, 1e-3f, NAN}) {
     glPixelZoom(zoom, zoom);
     glCopyPixels(-5, INT_MIN + 9, INT_MAX, INT_MAX, GL_COLOR);
@@ -109,6 +115,15 @@ TEST_F(Pixels, ReadIsClippedOnEverySide) {
   start({.x = -5, .y = 480 - size + 6, .width = size, .height = size});
   draw_pattern(size, size);
   expect_clipped_read({5, 6, size - 5, size - 6});
+
+  // The depth and the stencil buffer do not, whichever colour buffer is read.
+  start({.x = -5, .width = size, .height = size, .double_buffered = true, .stencil_bits = 8});
+  glClearStencil(0xFF);
+  glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glReadBuffer(GL_FRONT);
+  for (GLenum format : {GL_DEPTH_COMPONENT, GL_STENCIL_INDEX}) {
+    EXPECT_EQ(read_values<uint8_t>({-1, 0, 2, 1}, format, GL_UNSIGNED_BYTE), (std::vector<uint8_t>{0, 0xFF}));
+  }
 }
 
 TEST_F(Pixels, ReadWaitsForTheChipAndCopyCrossesBuffers) {
@@ -197,7 +212,6 @@ TEST_F(Pixels, ImageKeepsToTheScreenAndToWhatIsVisible) {
   } places[] = {{{-5, 47, size, size}, {}}, {{80, -9, size, size}, {}}, {{37, 19, size, size}, {42, 0, 5, 64}}};
   const std::vector<uint8_t> ones(size * size * 4, 255);
   for (const auto& [window, cover] : places) {
-    // The first takes a direct writer while nothing is hidden.
     for (GLenum format : {GL_RGB, GL_RGBA, GL_DEPTH_COMPONENT}) {
       start({.display_bits = 16, .display_width = 96, .display_height = 64, .width = size, .height = size});
       glDisable(GL_DITHER);
@@ -243,7 +257,8 @@ TEST_F(Pixels, Direct16BitWritersAgreeWithTheGeneralPath) {
     GLenum format;
     std::vector<GLenum> enables;
     float zoom = 1;
-    GLenum draw_buffer = GL_BACK;
+    void (*set_up)() = [] {};
+    bool draws = true;
   } cases[] = {
       {GL_RGB, {}},
       {GL_RGB, {GL_DITHER}, -1},
@@ -254,13 +269,18 @@ TEST_F(Pixels, Direct16BitWritersAgreeWithTheGeneralPath) {
       {GL_ABGR_EXT, {GL_DITHER}},
       {GL_BGRA_EXT, {GL_DITHER}, -1},
       {GL_RGB, {GL_FOG}},
-      {GL_RGB, {}, 1, GL_FRONT_AND_BACK},
-      {GL_RGB, {}, 1, GL_NONE},
+      {GL_RGBA, {GL_TEXTURE_2D}},
+      {GL_RGBA, {}, 1, [] { glPixelTransferf(GL_RED_SCALE, 0); }},
+      {GL_RGB, {GL_ALPHA_TEST}, 1, [] { glAlphaFunc(GL_LESS, 0.4f); }, false},
+      {GL_RGB, {}, 1, [] { glDrawBuffer(GL_FRONT_AND_BACK); }},
+      {GL_RGB, {}, 1, [] { glDrawBuffer(GL_NONE); }, false},
   };
   start({.display_bits = 16, .width = 16, .height = 16, .double_buffered = true});
   glDisable(GL_DITHER);
   glAlphaFunc(GL_GREATER, 0.4f);
   glTranslatef(0, 0, -0.9f);
+  const uint8_t texel[] = {255, 0, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texel);
   std::vector<GLubyte> bytes;
   std::vector<GLushort> shorts;
   for (int i = 0; i < 16 * 16 * 4; ++i) shorts.push_back(bytes.emplace_back(i * 47 % 256) * 257);
@@ -271,7 +291,8 @@ TEST_F(Pixels, Direct16BitWritersAgreeWithTheGeneralPath) {
       glPushAttrib(GL_ALL_ATTRIB_BITS);
       glDrawBuffer(GL_FRONT_AND_BACK);
       clear_to(blue);
-      glDrawBuffer(c.draw_buffer);
+      glDrawBuffer(GL_BACK);
+      c.set_up();
       for (GLenum capability : c.enables) glEnable(capability);
       move_raster_to(c.zoom > 0 ? -3 : 18, c.zoom > 0 ? 2 : 13);
       glPixelZoom(c.zoom, c.zoom);
@@ -285,7 +306,7 @@ TEST_F(Pixels, Direct16BitWritersAgreeWithTheGeneralPath) {
     EXPECT_TRUE(same_picture(front, general_front, within_16_bits));
     const bool rounds_alike = c.format != GL_RGB && c.enables != std::vector<GLenum>{GL_ALPHA_TEST};
     EXPECT_TRUE(rounds_alike ? same_picture(back, general_back) : same_picture(back, general_back, within_16_bits));
-    EXPECT_EQ(back.count(blue) == 256, c.draw_buffer == GL_NONE);
+    EXPECT_EQ(back.count(blue) < 256, c.draws);
   }
 }
 
@@ -298,6 +319,9 @@ TEST_F(Pixels, Direct16BitWritersTruncateOrDither) {
     for (uint32_t& word : words) word >>= 11;
     return words;
   };
+  // The matrix is tied to the window, so mirroring does not move it.
+  move_raster_to(4, 4);
+  glPixelZoom(-1, -1);
   // 15 x 31 + 17 m reaches 512 for every matrix entry m from 3 on.
   EXPECT_EQ(reds(), (std::vector<uint32_t>{1, 2, 1, 2, 2, 2, 2, 2, 2, 2, 1, 2, 2, 2, 2, 2}));
   glDisable(GL_DITHER);
