@@ -78,17 +78,19 @@ TEST_F(Bitmaps, AllProceduresHitTheSamePixels) {
 }
 
 TEST_F(Bitmaps, ReachBeyondAViewportThatStillBoundsWhatFollows) {
-  constexpr Box viewport{4, 4, 8, 8};
+  constexpr Box viewport{4, 4, 8, 8}, point{9, 9, 4, 4};
   for (const Procedure& procedure : procedures) {
     start({.display_bits = 16, .width = 16, .height = 16, .double_buffered = true});
     procedure.use();
     clear_to(blue);
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glPointSize(point.width);
     move_raster_to(-3, -3);
     glBitmap(width, height, 0, 0, 0, 0, glyph_bits().data());
-    draw_box({-4, 12, 24, 8}, red);
+    glBegin(GL_POINTS), glColor3f(1, 0, 0), glVertex2f(14, 14), glEnd();
+    const bool chip = procedure.enables.empty();  // only it cuts points at the viewport
     EXPECT_TRUE(shows(picture(), [&](int x, int y) {
-      return viewport.holds(x, y) && y >= 10 ? red : glyph_has(x - 1, y - 1) ? white : blue;
+      return point.holds(x, y) && (!chip || viewport.holds(x, y)) ? red : glyph_has(x - 1, y - 1) ? white : blue;
     })) << procedure.name;
   }
 }

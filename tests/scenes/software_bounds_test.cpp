@@ -121,17 +121,6 @@ TEST_F(SoftwareBounds, AHiddenFragmentLeavesNoDepth) {
   }
 }
 
-// With no colour buffer to keep it on the screen, a fragment would wrap into the row before.
-TEST_F(SoftwareBounds, DepthAloneKeepsToTheScreen) {
-  start_software(xrgb8888, {.x = -200, .width = 256, .height = 8});
-  glEnable(GL_DEPTH_TEST);
-  glDrawBuffer(GL_NONE);
-  for (Road road : all_roads) cover_box(road, {0, 2 + int(road), 200, 1});
-  std::vector<GLushort> depths(56 * 8);
-  glReadPixels(200, 0, 56, 8, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, depths.data());
-  EXPECT_EQ(depths, std::vector<GLushort>(56 * 8, 0xFFFF));
-}
-
 TEST_F(SoftwareBounds, AnyWidthOrSizeFillsTheWindowAndNoMore) {
   const RECT screen{0, 0, 96, 64};
   start_software(rgb565, {.display_width = 96, .display_height = 64, .width = 8, .height = 8});

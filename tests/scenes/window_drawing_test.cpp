@@ -170,7 +170,8 @@ TEST_F(WindowDrawing, ChoosesAmongTheColourBuffers) {
 
 TEST_F(WindowDrawing, ObeysTheScissorBoxAndTheViewport) {
   // In the screen's corner, the last pixel of an empty box lies before the first that the chip can name.
-  for (const SceneOptions& options : {SceneOptions{}, {.double_buffered = true}, {.x = 0, .y = 0}}) {
+  for (const SceneOptions& options :
+       {SceneOptions{}, {.double_buffered = true}, {.x = 0, .y = 0, .double_buffered = true}}) {
     start(options);
     for (const Box& scissor : {box, Box{5, 5, 0, 9}, Box{0, 5, 0, 9}, Box{5, 64, 9, 0}, Box{-20, 50, 30, 100},
                                Box{70, 0, 9, 9}, Box{-9, -9, 99, 99}}) {
