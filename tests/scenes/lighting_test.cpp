@@ -202,6 +202,21 @@ TEST_F(Lighting, TheMaterialFollowsTheLastColourInEveryMode) {
   }
 }
 
+TEST_F(Lighting, APopBringsBackWhichMaterialFollowsTheColour) {
+  const auto material = [](GLenum name) {
+    return answer_of<GLfloat>([=](GLfloat* out) { glGetMaterialfv(GL_FRONT, name, out); });
+  };
+  start_lit();
+  const Numbers emission = material(GL_EMISSION);
+  glEnable(GL_COLOR_MATERIAL);
+  glPushAttrib(GL_LIGHTING_BIT);
+  glColorMaterial(GL_FRONT_AND_BACK, GL_EMISSION);
+  glPopAttrib();
+  glColor3f(1, 0, 1);
+  EXPECT_TRUE(same_numbers(material(GL_DIFFUSE), {1, 0, 1, 1}));
+  EXPECT_TRUE(same_numbers(material(GL_EMISSION), emission));
+}
+
 TEST_F(Lighting, ABackFaceTakesTheBackMaterialAndTheTurnedNormal) {
   start_lit();
   const Light light{sun, true};
