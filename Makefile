@@ -9,7 +9,7 @@ CORPUS ?= build/fuzz/corpus
 build = { test -f build/$1/build.ninja || cmake --preset $1; } && cmake --build build/$1 -j $(JOBS) $(if $2,-t $2)
 run_tests = ulimit -c 0 && GTEST_FILTER='*$(FILTER)*' ctest --test-dir build/$1 -j $(JOBS) --output-on-failure
 
-.PHONY: native dll host32 check check-sanitize check-threads check-dll test demo demo-native demo-dll bench fuzz lint \
+.PHONY: native dll host32 check check-sanitize check-threads check-dll test demo demo-native demo-dll bench bench-dll fuzz lint \
   setup clean
 .NOTPARALLEL:
 
@@ -55,6 +55,12 @@ bench:
 	tools/setup.sh libbenchmark-dev valgrind
 	$(call build,native,zephrel_bench)
 	build/native/zephrel_bench --benchmark_filter='$(or $(FILTER),.)' build/profiles
+
+bench-dll: setup dll
+	$(call build,host32,zephrel_bench_guest)
+	$(call build,native,counting_plugin zephrel_bench_dll)
+	build/native/zephrel_bench_dll build/native/counting_plugin.so build/host32/zephrel_bench_guest \
+	  build/win32/zephrel.dll build/profiles-dll $(JOBS)
 
 fuzz:
 	tools/setup.sh clang libclang-rt-dev llvm

@@ -4,6 +4,7 @@
 #include <gl.h>
 #include <zsim.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,14 +23,18 @@ struct Step {
 struct Workload {
   std::string name;
   const char* unit;
-  std::function<Step()> prepare;  // in a fresh context on a 16-bit display, with the depth test on
-  int budget = 0;                 // instructions for each unit, the machine's included
-  bool allocates = false;         // it makes objects; any other step must leave the heap alone
+  std::function<Step()> prepare;        // in a fresh context on a 16-bit display, with the depth test on
+  int budget = 0;                       // instructions for each unit, the machine's included
+  std::array<int, 4> dll_budgets = {};  // the same for the DLL under qemu-i386, by ZsimProcessor
+  bool allocates = false;               // it makes objects; any other step must leave the heap alone
   ZsimProcessor processor = ZSIM_CPU_SSE;
   bool double_buffered = true;
 };
 using Workloads = std::vector<Workload>;
 
+// The five hot paths, which have budgets natively and in the DLL.
+Workloads hot_path_workloads();
+// Those, in both kinds of window, and the strips on the other processors.
 Workloads budgeted_workloads();
 Workloads small_primitive_workloads();
 Workloads array_workloads();

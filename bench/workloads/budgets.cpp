@@ -52,16 +52,36 @@ Step software_quad() {
 
 }  // namespace
 
-Workloads budgeted_workloads() {
-  const Workloads strips = {
-      {"strip_immediate", "vertex", immediate_strip, 135},
-      {"strip_list", "vertex", listed_strip, 65},
-      {"strip_lit", "vertex", lit_strip, 240},
+Workloads hot_path_workloads() {
+  return {
+      {.name = "strip_immediate",
+       .unit = "vertex",
+       .prepare = immediate_strip,
+       .budget = 135,
+       .dll_budgets = {135, 145, 185, 185}},
+      {.name = "strip_list",
+       .unit = "vertex",
+       .prepare = listed_strip,
+       .budget = 65,
+       .dll_budgets = {65, 70, 100, 100}},
+      {.name = "strip_lit", .unit = "vertex", .prepare = lit_strip, .budget = 240, .dll_budgets = {255, 265, 310, 310}},
+      {.name = "tex_image",
+       .unit = "texel",
+       .prepare = new_texture,
+       .budget = 40,
+       .dll_budgets = {36, 36, 36, 36},
+       .allocates = true},
+      {.name = "software_quad",
+       .unit = "pixel",
+       .prepare = software_quad,
+       .budget = 75,
+       .dll_budgets = {72, 72, 72, 72}},
   };
-  Workloads budgeted = strips;
-  budgeted.push_back({.name = "tex_image", .unit = "texel", .prepare = new_texture, .budget = 40, .allocates = true});
-  budgeted.push_back({"software_quad", "pixel", software_quad, 75});
+}
 
+Workloads budgeted_workloads() {
+  const Workloads budgeted = hot_path_workloads();
+  const Workloads strips(budgeted.begin(), budgeted.begin() + 3);
   Workloads all = budgeted;
   for (Workload workload : budgeted) {
     workload.name += "_front";
