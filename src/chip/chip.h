@@ -19,9 +19,6 @@ void request_revalidate(GLContext* gc);
 // Whether the chip culls, which it does for filled polygons only.
 void update_cull_bits(GLContext* gc, bool on);
 
-// The depth that one unit of polygon offset stands for, before the depth buffer's own scale.
-float depth_scale_for_bpp(const GLContext* gc);
-
 // Drawing once for each visible rectangle, under the drawing lock: the scissor registers take a rectangle in window
 // coordinates, and get their own values back afterwards.
 void emit_clip_rect_scissor(GLContext* gc, const Rect& rect);

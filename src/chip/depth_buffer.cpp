@@ -1,6 +1,4 @@
 // A window's depth buffer, in memory from the kernel driver's heap.
-#include <bit>
-
 #include "chip/chip.h"
 #include "chip/command_buffer.h"
 #include "chip/kernel.h"
@@ -104,10 +102,6 @@ void init_depth_buffer(DrawableBuffer* buffer, int bits) {
   buffer->clear = depth_buffer_clear;
   buffer->free = depth_buffer_free;
   buffer->reinit = init_depth_buffer;
-}
-
-float depth_scale_for_bpp(const GLContext* gc) {
-  return std::bit_cast<float>(gc->visual.depth_bits > 16 ? 0x30810204u : 0x2F800080u);
 }
 
 }  // namespace zephrel

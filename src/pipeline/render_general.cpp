@@ -11,12 +11,21 @@ namespace {
 // Below this doubled area a polygon's depth slope means nothing.
 constexpr float degenerate_area = 0.001f;
 
-float polygon_offset(const GLContext* gc, const Corners& corners) {
+template <class Vertices>
+float deepest_depth(const VertexBuffer& vb, Vertices vertices, int count) {
+  float deepest = 0;
+  for (int i = 0; i < count; ++i) deepest = std::max(deepest, vb.window_positions[vertex_at(vertices, i)].z);
+  return deepest;
+}
+
+template <class Vertices>
+float polygon_offset(const GLContext* gc, const Corners& corners, Vertices vertices, int count) {
   const Vec3 normal = cross((*corners.b - *corners.a).xyz(), (*corners.c - *corners.a).xyz());
   if (math::abs(normal.z) < degenerate_area) return 0;
   const float slope = std::max(math::abs(normal.x), math::abs(normal.y)) / math::abs(normal.z);
-  return gc->polygon.offset_factor * slope +
-         gc->polygon.offset_units * depth_scale_for_bpp(gc) * gc->buffers.depth.offset_scale;
+  const float units = gc->polygon.offset_units;
+  const float unit = units != 0 ? resolvable_depth_step(&gc->buffers.depth, deepest_depth(gc->vb, vertices, count)) : 0;
+  return gc->polygon.offset_factor * slope + units * unit;
 }
 
 // Moves a polygon's vertices in depth while it lives. Its neighbours share them, and a list may name one twice.
@@ -90,7 +99,8 @@ void render_faced_polygon(GLContext* gc, TriangleOrder order, Vertices vertices,
   const ScopedValue secondary{vb.front_secondary, back_lit ? vb.back_secondary : vb.front_secondary};
 
   const GLenum mode = polygon_mode(gc, face);
-  const DepthOffset offset{vb, vertices, count, offset_enabled(gc, mode) ? polygon_offset(gc, corners) : 0};
+  const DepthOffset offset{vb, vertices, count,
+                           offset_enabled(gc, mode) ? polygon_offset(gc, corners, vertices, count) : 0};
 
   if (!vb.render_flags.has(Render::flat)) return draw_in_mode(gc, mode, vb.raster_procs, order, vertices, count);
   const FlatColors flat{vb, vertex_at(vertices, 0)};

@@ -71,7 +71,6 @@ struct DepthBufferObject : BufferObject {
   uint32_t full_scale;  // a fragment's z at window depth 1.0
   uint32_t shift;
   uint32_t mask;
-  float offset_scale;  // for the units of polygon offset
 
   void (*clear)(DepthBufferObject* depth);
 
@@ -83,6 +82,10 @@ struct DepthBufferObject : BufferObject {
 // Window depth, which is clamped, to a fragment's z; and back, to a depth that would be stored as z is.
 uint32_t fragment_depth(const DepthBufferObject* depth, float window_z);
 float window_depth(const DepthBufferObject* depth, uint32_t z);
+
+// The least change of a window depth that moves the depth stored for it, whichever way: a unit of polygon offset.
+// The steps of a 32-bit buffer grow with the depth, so it is the step at the deepest that must be moved.
+float resolvable_depth_step(const DepthBufferObject* depth, float deepest);
 
 // What the buffer keeps of a fragment's z.
 inline uint32_t depth_to_chip(const DepthBufferObject* depth, uint32_t z) { return z >> depth->shift & depth->mask; }

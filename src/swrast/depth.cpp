@@ -128,7 +128,6 @@ void depth_init(DepthBufferObject* depth) {
   depth->full_scale = Format::full_scale;
   depth->shift = Format::shift;
   depth->mask = Format::mask;
-  depth->offset_scale = Format::offset_scale;
   depth->clear = depth_clear;
   depth->test = Test;
   depth->fetch = Fetch;
@@ -161,6 +160,15 @@ float window_depth(const DepthBufferObject* depth, uint32_t z) {
   // Depths are stored by truncation, so the quotient is raised by more than rounding it to a float can take away.
   constexpr double step = (1 + 0x1p-23) / DepthFormat<uint16_t>::mask;
   return clamp01(static_cast<float>(depth_to_chip(depth, z) * step));
+}
+
+float resolvable_depth_step(const DepthBufferObject* depth, float deepest) {
+  // A step, and a little more, so that rounding the moved depth to single precision cannot leave it short of one.
+  constexpr float margin = 1 + 0x1p-7f;
+  if (!holds_floats(*depth)) return margin / DepthFormat<uint16_t>::mask;
+  const uint32_t step = 1u << DepthFormat<uint32_t>::shift;
+  const uint32_t stored = std::bit_cast<uint32_t>(clamp01(deepest)) & ~(step - 1);
+  return margin * (std::bit_cast<float>(stored + step) - std::bit_cast<float>(stored));
 }
 
 }  // namespace zephrel

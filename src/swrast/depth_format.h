@@ -14,14 +14,12 @@ struct DepthFormat;
 template <>
 struct DepthFormat<uint16_t> {
   static constexpr uint32_t full_scale = 0xFFFF0000, shift = 16, mask = 0xFFFF;
-  static constexpr float offset_scale = 65536;
 };
 
 // The top 24 bits of a single-precision number.
 template <>
 struct DepthFormat<uint32_t> {
   static constexpr uint32_t full_scale = 0x3F800000, shift = 8, mask = 0xFFFFFF;
-  static constexpr float offset_scale = 4096;
 };
 
 inline bool holds_floats(const DepthBufferObject& depth) { return depth.mask == DepthFormat<uint32_t>::mask; }

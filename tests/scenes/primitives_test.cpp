@@ -175,6 +175,57 @@ TEST_F(Primitives, PolygonOffsetMovesEachPolygonByItsOwnSlope) {
   }
 }
 
+// Powers of two, where a 32-bit depth's step doubles, just below them, and depths all the way through. 0.5 stands
+// just above a 16-bit step.
+std::vector<float> offset_depths(size_t count) {
+  std::vector<float> depths;
+  for (int k = 1; k <= 12; ++k) {
+    for (float nearer : {1.f, 1 - 0x1p-20f}) depths.push_back(std::ldexp(nearer, -k));
+  }
+  depths.push_back(1 - 0x1p-12f);
+  while (depths.size() < count) depths.push_back((depths.size() + 0.37f) / count);
+  return depths;
+}
+
+TEST_F(Primitives, AUnitOfPolygonOffsetMovesTheStoredDepthAStepAtEveryDepth) {
+  constexpr int side = 64, cell = 4, per_row = side / cell;
+  const std::vector<float> depths = offset_depths(per_row * per_row);
+  // A box of the grid at depth d, and nearer by `rise` for each pixel to the right.
+  const auto draw_grid = [&](float rise) {
+    glBegin(GL_QUADS);
+    for (size_t i = 0; i < depths.size(); ++i) {
+      const float x = i % per_row * cell, y = i / per_row * cell, z = 1 - 2 * depths[i];
+      for (auto [dx, dy] : {std::pair{0, 0}, {cell, 0}, {cell, cell}, {0, cell}})
+        glVertex3f(x + dx, y + dy, z + 2 * rise * dx);
+    }
+    glEnd();
+  };
+  for (int depth_bits : {16, 32}) {
+    start({.width = side, .height = side, .depth_bits = depth_bits, .stencil_bits = 8});
+    glEnable(GL_DEPTH_TEST);
+    on_roads({whole_runs, in_software}, [&] {
+      for (float units : {1.f, -1.f}) {
+        for (float rise : {0.f, 1e-5f}) {
+          SCOPED_TRACE(testing::Message() << depth_bits << " bits, units " << units << ", rise " << rise);
+          const uint64_t triangles = chip_triangles();
+          clear_to(black);
+          glDepthFunc(GL_ALWAYS);
+          glColor3ub(255, 0, 0);
+          draw_grid(rise);
+          glDepthFunc(units > 0 ? GL_GREATER : GL_LESS);
+          glEnable(GL_POLYGON_OFFSET_FILL);
+          glPolygonOffset(0, units);
+          glColor3ub(0, 255, 0);
+          draw_grid(rise);
+          glDisable(GL_POLYGON_OFFSET_FILL);
+          EXPECT_TRUE(shows_only(picture(), green));
+          EXPECT_EQ(chip_triangles() == triangles, glIsEnabled(GL_STENCIL_TEST));
+        }
+      }
+    });
+  }
+}
+
 TEST_F(Primitives, FogFollowsTheEyeDistanceOrTheFogCoordinate) {
   const struct {
     GLenum mode, source;
