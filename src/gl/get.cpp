@@ -1,6 +1,5 @@
 // The four glGet forms, off one table of names.
 #include "gl/capabilities.h"
-#include "gl/color.h"
 #include "gl/context.h"
 #include "gl/entry_points.h"
 #include "gl/query_value.h"
@@ -92,7 +91,7 @@ constexpr auto queries = sorted_by_name(std::to_array<Query>({
     QUERY(GL_SHADE_MODEL, gc.lighting.shade_model),
     QUERY(GL_COLOR_MATERIAL_FACE, gc.lighting.color_material_face),
     QUERY(GL_COLOR_MATERIAL_PARAMETER, gc.lighting.color_material_mode),
-    QUERY(GL_LIGHT_MODEL_AMBIENT, normalised(color_unscale(gc.lighting.model_ambient))),
+    QUERY(GL_LIGHT_MODEL_AMBIENT, QueryValue::scaled_color(gc.lighting.model_ambient)),
     QUERY(GL_LIGHT_MODEL_LOCAL_VIEWER, gc.lighting.local_viewer),
     QUERY(GL_LIGHT_MODEL_TWO_SIDE, gc.lighting.two_sided),
     QUERY(GL_LIGHT_MODEL_COLOR_CONTROL_EXT, gc.lighting.color_control),

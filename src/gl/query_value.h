@@ -36,10 +36,10 @@ class QueryValue {
     return value;
   }
 
-  // A colour that is stored scaled by color_max.
+  // A colour that is stored scaled by color_max. Its maximum comes back as exactly 1.
   static constexpr QueryValue scaled_color(const Color& color) {
     QueryValue value = normalised(color);
-    for (double& channel : value.values_) channel *= 1.0f / color_max;
+    for (double& channel : value.values_) channel /= color_max;
     return value;
   }
 

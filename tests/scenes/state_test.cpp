@@ -1,5 +1,6 @@
 // State commands, queries and the attribute stacks.
 #include <array>
+#include <cmath>
 
 #include "support/geometry.h"
 #include "support/queries.h"
@@ -158,8 +159,26 @@ TEST_F(State, QueriesConvertByTheKindOfValue) {
   EXPECT_EQ(get_integers(GL_LIST_BASE), Numbers{-2});
   EXPECT_EQ(get_booleans(GL_POLYGON_OFFSET_UNITS), Numbers{1});
   EXPECT_EQ(get_doubles(GL_MAX_VIEWPORT_DIMS), (Numbers{2048, 2048}));
-  EXPECT_EQ(answer_of<GLint>([](GLint* out) { glGetLightiv(GL_LIGHT0, GL_DIFFUSE, out); }), Numbers(4, 2147482622));
   EXPECT_EQ(answer_of<GLfloat>([](GLfloat* out) { glGetLightfv(GL_LIGHT1, GL_DIFFUSE, out); }), (Numbers{-1, 0, 1, 0}));
+}
+
+// Those kept in the buffers' units, too, give 1.0 as the largest integer and a half as half of it.
+TEST_F(State, IntegerColoursFollowOneRule) {
+  constexpr double one = 2147482496, half = 1073741248;
+  const GLfloat colour[] = {1, 0.5f, 0, 1};
+  glLightfv(GL_LIGHT0, GL_SPECULAR, colour);
+  glMaterialfv(GL_FRONT, GL_EMISSION, colour);
+  glFogfv(GL_FOG_COLOR, colour);
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, colour);
+  glColor4ub(255, 128, 0, 255);
+  glRasterPos2i(0, 0);
+  const Numbers expected{one, half, 0, one};
+  EXPECT_EQ(answer_of<GLint>([](GLint* out) { glGetLightiv(GL_LIGHT0, GL_SPECULAR, out); }), expected);
+  EXPECT_EQ(answer_of<GLint>([](GLint* out) { glGetLightiv(GL_LIGHT0, GL_DIFFUSE, out); }), Numbers(4, one));
+  EXPECT_EQ(answer_of<GLint>([](GLint* out) { glGetMaterialiv(GL_FRONT, GL_EMISSION, out); }), expected);
+  for (GLenum name : {GL_FOG_COLOR, GL_LIGHT_MODEL_AMBIENT}) EXPECT_EQ(get_integers(name), expected) << name;
+  EXPECT_EQ(get_integers(GL_CURRENT_RASTER_COLOR), (Numbers{one, std::floor(128 / 255.0 * one), 0, one}));
+  EXPECT_EQ(get_floats(GL_FOG_COLOR), (Numbers{1, 0.5, 0, 1}));
 }
 
 TEST_F(State, ABadArgumentRecordsItsErrorAndChangesNothing) {
