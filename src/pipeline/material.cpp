@@ -2,6 +2,7 @@
 #include "base/rounding.h"
 #include "gl/color.h"
 #include "gl/context.h"
+#include "pipeline/attribute_forms.h"
 #include "pipeline/lighting.h"
 
 namespace zephrel {
@@ -105,10 +106,11 @@ void apply_color_material(GLContext* gc) {
   gc->procs.color_hook(gc);
 }
 
+// As the packed glColor4f: by the bit pattern, so that a NaN goes by its sign.
 void update_current_color(GLContext* gc) {
   CurrentAttributes& current = gc->current;
-  const Color c = color_scale_clamp(current.color);
-  current.packed_color = pack_color(round_nearest(c.r), round_nearest(c.g), round_nearest(c.b), round_nearest(c.a));
+  const Color& c = current.color;
+  current.packed_color = pack_color(to_channel(c.r), to_channel(c.g), to_channel(c.b), to_channel(c.a));
   current.color_is_stale = false;
 }
 

@@ -1,6 +1,8 @@
 // State commands, queries and the attribute stacks.
 #include <array>
 #include <cmath>
+#include <functional>
+#include <limits>
 
 #include "support/geometry.h"
 #include "support/queries.h"
@@ -179,6 +181,29 @@ TEST_F(State, IntegerColoursFollowOneRule) {
   for (GLenum name : {GL_FOG_COLOR, GL_LIGHT_MODEL_AMBIENT}) EXPECT_EQ(get_integers(name), expected) << name;
   EXPECT_EQ(get_integers(GL_CURRENT_RASTER_COLOR), (Numbers{one, std::floor(128 / 255.0 * one), 0, one}));
   EXPECT_EQ(get_floats(GL_FOG_COLOR), (Numbers{1, 0.5, 0, 1}));
+}
+
+// By its sign bit and its size: a NaN with the sign clear is full, with the sign set none.
+TEST_F(State, AFloatColourTakesANaNByItsSign) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const GLfloat given[] = {nan, -nan, std::numeric_limits<float>::infinity(), 1};
+  const std::pair<const char*, std::function<void()>> forms[] = {
+      {"generic", [&] { glColor4d(given[0], given[1], given[2], given[3]); }},
+      {"for the material",
+       [&] {
+         glEnable(GL_COLOR_MATERIAL);
+         glColor4fv(given);
+         glDisable(GL_COLOR_MATERIAL);
+       }},
+  };
+  for (const auto& [name, give] : forms) {
+    glColor3ub(9, 9, 9);
+    give();
+    EXPECT_EQ(get_floats(GL_CURRENT_COLOR), (Numbers{1, 0, 1, 1})) << name;
+    glClear(GL_COLOR_BUFFER_BIT);
+    glRecti(0, 0, 64, 64);
+    EXPECT_TRUE(shows_only(picture(), {255, 0, 255})) << name;
+  }
 }
 
 TEST_F(State, ABadArgumentRecordsItsErrorAndChangesNothing) {
