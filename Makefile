@@ -5,47 +5,55 @@ SCENES ?=
 SECONDS ?= 1800
 CORPUS ?= build/fuzz/corpus
 
-# $(call build,preset[,target]) and $(call run_tests,preset). FILTER picks the tests whose names contain it.
+# $(call build,preset[,target]), $(call run_tests,preset,word for its last line) and $(call passed,preset), the count
+# of tests that passed in the last run. FILTER picks the tests whose names contain it.
 build = { test -f build/$1/build.ninja || cmake --preset $1; } && cmake --build build/$1 -j $(JOBS) $(if $2,-t $2)
-run_tests = ulimit -c 0 && GTEST_FILTER='*$(FILTER)*' ctest --test-dir build/$1 -j $(JOBS) --output-on-failure
+run_tests = GTEST_FILTER='*$(FILTER)*' tools/run_tests.sh build/$1 $(JOBS) $2
+passed = $$(sed -n 's/^[a-z-]*: \([0-9]*\) passed.*/\1/p' build/$1/tests-summary.txt)
 
-.PHONY: native dll host32 check check-sanitize check-threads check-dll test demo demo-native demo-dll bench bench-dll fuzz lint \
-  setup clean
+.PHONY: native dll host32 check check-sanitize check-threads check-dll test demo demo-native demo-dll picture bench \
+  bench-dll fuzz lint setup clean
 .NOTPARALLEL:
 
-native:
+native: setup
 	$(call build,native)
 
-dll:
+dll: setup
 	$(call build,win32)
 	tools/check_dll.sh build/win32/zephrel.dll
 
-host32:
+host32: setup
 	$(call build,host32)
 
-check:
+check: setup
 	$(call build,native,zephrel_tests)
-	$(if $(FILTER),timeout 600 build/native/zephrel_tests --gtest_filter='*$(FILTER)*',$(call run_tests,native))
+	$(if $(FILTER),timeout 600 build/native/zephrel_tests --gtest_filter='*$(FILTER)*',$(call run_tests,native,check))
 
-check-sanitize:
+check-sanitize: setup
 	$(call build,sanitize,zephrel_tests)
-	$(call run_tests,sanitize)
+	$(call run_tests,sanitize,check-sanitize)
 
-check-threads:
+check-threads: setup
 	$(call build,threads,zephrel_tests)
-	$(call run_tests,threads)
+	$(call run_tests,threads,check-threads)
 
 check-dll: dll host32
-	$(call run_tests,host32)
+	$(call run_tests,host32,check-dll)
 
 test: setup native check check-sanitize check-threads check-dll demo-native
-	$(MAKE) demo-dll SCENES=shapes
+	$(MAKE) --no-print-directory demo-dll SCENES=shapes
+	@echo "test: all passed: $(call passed,native) tests natively, $(call passed,sanitize) under the sanitizers," \
+	  "$(call passed,threads) under ThreadSanitizer, $(call passed,host32) against the DLL; the demo drawn both ways"
 
 demo: setup dll demo-native
 
-demo-native:
+demo-native: setup
 	$(call build,native,zephrel_demo)
 	build/native/zephrel_demo build/demo $(SCENES)
+
+picture: setup
+	$(call build,native,zephrel_demo)
+	build/native/zephrel_demo docs landscape
 
 demo-dll: setup dll
 	$(call build,host32,zephrel_demo)

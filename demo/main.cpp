@@ -95,12 +95,13 @@ int main(int argc, char** argv) {
     for (const Scene* scene : Scene::all()) names.push_back(scene->name);
   }
 
-  bool all_well = true;
+  size_t drawn = 0;
   for (const std::string& name : names) {
     const auto scene = std::ranges::find(Scene::all(), name, &Scene::name);
     const bool known = scene != Scene::all().end();
     if (!known) std::fprintf(stderr, "%s: no such scene\n", name.c_str());
-    all_well &= known && demo::render(**scene, argv[1]);
+    drawn += known && demo::render(**scene, argv[1]);
   }
-  return all_well ? 0 : 1;
+  std::printf("demo: %zu of %zu scenes drawn into %s\n", drawn, names.size(), argv[1]);
+  return drawn == names.size() ? 0 : 1;
 }

@@ -32,4 +32,6 @@ report "instructions that a Pentium lacks, in functions whose names do not say s
   { streaming = streaming || $2 ~ /^p(shufw|insrw|extrw|movmskb|avg[bw]|(min|max)(ub|sw)|mulhuw|sadbw)$/ }
   !sse && (streaming || (conditional && lower !~ /cmov/)) && !seen[name]++ { print name, $2 }' <<<"$code")"
 
+((status == 0)) && echo "$dll: $(wc -l <<<"$exported") exports as listed, system imports only, no constructors," \
+  "and only Pentium instructions outside the processor routines"
 exit $status
