@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "base/copy_words.h"
 #include "chip/chip.h"
 #include "chip/command_buffer.h"
 #include "chip/emit.h"
@@ -48,13 +49,14 @@ struct Layout {
 template <uint32_t Content, class Vertices>
 void write_vertices(const VertexBuffer& vb, Vertices vertices, size_t count, uint32_t* out) {
   const Layout<Content> layout{vb};
-#pragma GCC unroll 4
   for (size_t i = 0; i < count; ++i, out += layout.words) {
     const size_t vertex = vertex_at(vertices, i);
-    std::memcpy(out, &layout.positions[vertex], sizeof(Vec4));
+    copy_words(reinterpret_cast<Vec4*>(out), &layout.positions[vertex]);
     layout.write_colors(vertex, out);
-    if (!layout.omitted.has(Omit::texcoords))
-      std::memcpy(out + layout.words - 2, layout.texcoord(vertex), sizeof(Vec2));
+    if (!layout.omitted.has(Omit::texcoords)) {
+      copy_words(reinterpret_cast<Vec2*>(out + layout.words - 2),
+                 reinterpret_cast<const Vec2*>(layout.texcoord(vertex)));
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // The latches: one straight-line routine for each set of current attributes that a new vertex may need.
 #include <utility>
 
+#include "base/copy_words.h"
 #include "pipeline/batch.h"
 
 namespace zephrel {
@@ -13,10 +14,10 @@ void latch(GLContext* gc, size_t vertex) {
   constexpr auto attributes = Flags<Latch>::from_word(Word);
   const CurrentAttributes& current = gc->current;
   const VertexBuffer& vb = gc->vb;
-  if (attributes.has(Latch::normal)) vb.imm_normals[vertex] = current.normal;
+  if (attributes.has(Latch::normal)) copy_words(&vb.imm_normals[vertex], &current.normal);
   if (attributes.has(Latch::color)) vb.imm_colors[vertex] = current.packed_color;
   if (attributes.has(Latch::edge)) vb.imm_edges[vertex] = current.edge_flag;
-  if (attributes.has(Latch::texcoord)) vb.imm_texcoords[vertex] = current.texcoord;
+  if (attributes.has(Latch::texcoord)) copy_words(&vb.imm_texcoords[vertex], &current.texcoord);
   if (attributes.has(Latch::fog_coord)) vb.imm_fog[vertex] = current.fog_coord;
 }
 

@@ -4,29 +4,31 @@
 #include <bit>
 
 #include "base/math.h"
+#include "base/unaligned.h"
 #include "pipeline/pipeline.h"
 
 namespace zephrel {
 namespace {
 
 template <int N>
-Vec4 transform_point(const float* m, const float* point) {
+[[gnu::always_inline]] inline Vec4 transform_point(const float* m, const float* point) {
   return {row_times_point<N>(m, 4, point), row_times_point<N>(m + 1, 4, point), row_times_point<N>(m + 2, 4, point),
           row_times_point<N>(m + 3, 4, point)};
 }
 
-// The x87 is slow to compare. While w is positive, as it nearly always is, the bit patterns give the same answer.
+// The x87 is slow to compare. While w is positive, as it nearly always is, the bit patterns give the same answer. They
+// are read from memory, where the x87 has stored the position.
 [[gnu::always_inline]] inline ClipCode frustum_code_by_bits(const Vec4& p) {
-  const auto w = std::bit_cast<int32_t>(p.w);
+  const auto word = [](const float& f) { return load_unaligned<int32_t>(&f); };
+  const int32_t w = word(p.w);
   if (w <= 0) return frustum_code(p);
 
-  auto axis_code = [w](float coordinate, ClipCode above, ClipCode below) -> ClipCode {
-    const auto bits = std::bit_cast<int32_t>(coordinate);
+  auto axis_code = [w](int32_t bits, ClipCode above, ClipCode below) -> ClipCode {
     if ((bits & INT32_MAX) <= w) return 0;
     return bits < 0 ? below : above;
   };
-  return axis_code(p.x, clip_x_max, clip_x_min) | axis_code(p.y, clip_y_max, clip_y_min) |
-         axis_code(p.z, clip_z_max, clip_z_min);
+  return axis_code(word(p.x), clip_x_max, clip_x_min) | axis_code(word(p.y), clip_y_max, clip_y_min) |
+         axis_code(word(p.z), clip_z_max, clip_z_min);
 }
 
 template <int N, class Classify>
@@ -44,8 +46,19 @@ ClipCode transform_clip(const TransformJob job, Classify classify) {
 }
 
 template <int N>
-ClipCode transform_clip_x87(const TransformJob& job) {
-  return transform_clip<N>(job, [](const Vec4& position, size_t) { return frustum_code_by_bits(position); });
+ClipCode transform_clip_x87(const TransformJob job) {
+  ClipSummary summary;
+  for (size_t i = 0; i < job.count; ++i) {
+    Vec4& clip = job.clip_positions[i];
+    clip = transform_point<N>(job.matrix, element_at(job.source, job.stride, i));
+    // The codes read the stored words, where the x87 would otherwise pass its values through memory once more.
+    asm("" : "+m"(clip));
+    const ClipCode code = frustum_code_by_bits(clip);
+    job.clip_codes[i] = code;
+    summary.add(code);
+    if (code == 0) job.window_positions[i] = window_position(*job.viewport, clip);
+  }
+  return summary.result();
 }
 
 template <int N>

@@ -1,4 +1,6 @@
 // The 3DNow! forms of the vertex transforms and of glColor4f.
+#include <span>
+
 #include "pipeline/attribute_forms.h"
 #include "pipeline/color_commands.h"
 #include "pipeline/simd/pair.h"
@@ -14,49 +16,82 @@ alignas(8) constexpr float channel_maxima[2] = {color_max, color_max};
 alignas(8) constexpr ClipCode xy_above[2] = {clip_x_max, clip_y_max}, xy_below[2] = {clip_x_min, clip_y_min};
 alignas(8) constexpr ClipCode z_above[2] = {clip_z_max, 0}, z_below[2] = {clip_z_min, 0};
 
+// The matrix and the viewport, in the routine's own frame, where no store of the loop can reach them: the compiler
+// then never loads them again, and the instructions take them straight from memory.
+struct alignas(8) Constants {
+  float rows[16];
+  float scale_xy[2], scale_z1[2], offset_xy[2], offset_z1[2];
+};
+
+PAIR_INLINE void copy_pairs(float* to, const float* from, int pairs) {
+  for (int i = 0; i < pairs; ++i) store(to + 2 * i, load(from + 2 * i));
+}
+
+PAIR_INLINE void set_up(Constants& k, const TransformJob& job) {
+  copy_pairs(k.rows, job.matrix, 8);
+  copy_pairs(k.scale_xy, &job.viewport->scale_x, 1);
+  copy_pairs(k.scale_z1, &job.viewport->scale_z, 1);
+  copy_pairs(k.offset_xy, &job.viewport->offset_x, 1);
+  copy_pairs(k.offset_z1, &job.viewport->offset_z, 1);
+}
+
+// A point as (x, y) and (z, w).
+struct Point {
+  Pair xy, zw;
+};
+
 template <int N>
-PAIR_INLINE Pair load_zw(const float* point) {
-  if constexpr (N == 2) return load(zero_one);
-  if constexpr (N == 3) return lows(load_low(point + 2), load(ones));
-  return load(point + 2);
+PAIR_INLINE Point load_point(const float* point) {
+  if constexpr (N == 2) return {load(point), load(zero_one)};
+  if constexpr (N == 3) return {load(point), lows(load_low(point + 2), ones)};
+  return {load(point), load(point + 2)};
 }
 
 // Two consecutive rows of the matrix times a point.
-PAIR_INLINE Pair rows_times(const float* rows, Pair xy, Pair zw) {
-  return lane_sums(add(multiply(xy, load(rows)), multiply(zw, load(rows + 2))),
-                   add(multiply(xy, load(rows + 4)), multiply(zw, load(rows + 6))));
+PAIR_INLINE Pair rows_times(const float* rows, Point p) {
+  return lane_sums(add(multiply(p.xy, rows), multiply(p.zw, rows + 2)),
+                   add(multiply(p.xy, rows + 4), multiply(p.zw, rows + 6)));
 }
 
-PAIR_INLINE Pair lane_codes(Pair coordinates, Pair w, const ClipCode* above, const ClipCode* below) {
-  return bit_or(bit_and(greater(coordinates, w), load(above)),
-                bit_and(greater(subtract(load(zeros), coordinates), w), load(below)));
+PAIR_INLINE Pair lane_codes(Pair coordinates, Pair w, Pair minus_w, const ClipCode* above, const ClipCode* below) {
+  return bit_or(bit_and(greater(coordinates, w), above), bit_and(greater(minus_w, coordinates), below));
+}
+
+// Codes, clip and window positions of one vertex, whose clip position is given.
+PAIR_INLINE ClipCode finish(const Constants& k, Point clip, Vec4& clip_out, Vec4& window) {
+  store(&clip_out.x, clip.xy);
+  store(&clip_out.z, clip.zw);
+  const Pair w = highs(clip.zw, clip.zw), minus_w = subtract(load(zeros), w);
+  const ClipCode code = either_lane(
+      bit_or(lane_codes(clip.xy, w, minus_w, xy_above, xy_below), lane_codes(clip.zw, w, minus_w, z_above, z_below)));
+  const Pair over_w = reciprocal(w);
+  store(&window.x, add(multiply(multiply(clip.xy, over_w), k.scale_xy), k.offset_xy));
+  store(&window.z, add(multiply(multiply(lows(clip.zw, ones), over_w), k.scale_z1), k.offset_z1));
+  return code;
 }
 
 template <int N>
 PAIR_INLINE ClipCode transform_clip(const TransformJob& job) {
   femms();
-  const ViewportTransform& viewport = *job.viewport;
-  ClipSummary summary;
-  for (size_t i = 0; i < job.count; ++i) {
-    const float* point = element_at(job.source, job.stride, i);
-    const Pair given_xy = load(point), given_zw = load_zw<N>(point);
-    const Pair xy = rows_times(job.matrix, given_xy, given_zw), zw = rows_times(job.matrix + 8, given_xy, given_zw);
-    store(&job.clip_positions[i].x, xy);
-    store(&job.clip_positions[i].z, zw);
-
-    const Pair w = highs(zw, zw);
-    const Pair codes = bit_or(lane_codes(xy, w, xy_above, xy_below), lane_codes(zw, w, z_above, z_below));
-    const ClipCode code = low_word(bit_or(codes, highs(codes, codes)));
-    job.clip_codes[i] = code;
-    summary.add(code);
-
-    const Pair over_w = reciprocal(w);
-    const Pair z_one = lows(zw, load(ones));
-    Vec4& window = job.window_positions[i];
-    store(&window.x, add(multiply(multiply(xy, over_w), load(&viewport.scale_x)), load(&viewport.offset_x)));
-    store(&window.z, add(multiply(multiply(z_one, over_w), load(&viewport.scale_z)), load(&viewport.offset_z)));
+  Constants k;
+  set_up(k, job);
+  const uint8_t* source = job.source;
+  const size_t stride = job.stride;
+  Vec4* clip = job.clip_positions;
+  const ptrdiff_t window = job.window_positions - clip;
+  ClipCode any = 0;
+  for (ClipCode& code : std::span(job.clip_codes, job.count)) {
+    const Point given = load_point<N>(reinterpret_cast<const float*>(source));
+    source += stride;
+    code = finish(k, {rows_times(k.rows, given), rows_times(k.rows + 8, given)}, *clip, clip[window]);
+    any |= code;
+    ++clip;
   }
   femms();
+
+  // The first vertex that lies inside settles this.
+  ClipSummary summary{.any = any};
+  for (size_t i = 0; i < job.count && summary.common; ++i) summary.common &= job.clip_codes[i];
   return summary.result();
 }
 

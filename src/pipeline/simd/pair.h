@@ -80,8 +80,28 @@ PAIR_OPERATION(finish_refining, "pfrcpit2")
 PAIR_OPERATION(truncate, "pf2id")
 #undef PAIR_OPERATION
 
+// The same with the second operand straight from memory, which saves the load.
+#define PAIR_OPERATION(name, instruction)                                                      \
+  PAIR_INLINE Pair name(Pair a, const void* two_words) {                                       \
+    asm(instruction " %1, %0" : "+y"(a) : "m"(*static_cast<const uint32_t(*)[2]>(two_words))); \
+    return a;                                                                                  \
+  }
+PAIR_OPERATION(add, "pfadd")
+PAIR_OPERATION(multiply, "pfmul")
+PAIR_OPERATION(bit_and, "pand")
+PAIR_OPERATION(lows, "punpckldq")
+#undef PAIR_OPERATION
+
+// The OR of two lanes whose bits lie apart, below bit 15: packed into words, which are summed in pairs.
+PAIR_INLINE uint32_t either_lane(Pair p) {
+  alignas(8) static constexpr int16_t ones[4] = {1, 1, 1, 1};
+  asm("packssdw %0, %0\n\tpmaddwd %1, %0" : "+y"(p) : "m"(ones));
+  return low_word(p);
+}
+
 PAIR_INLINE Pair reciprocal(Pair x) {
-  const Pair estimate = estimate_reciprocal(x, x);
+  Pair estimate;
+  asm("pfrcp %1, %0" : "=y"(estimate) : "y"(x));
   return finish_refining(refine_reciprocal(x, estimate), estimate);
 }
 
@@ -124,6 +144,12 @@ inline Pair bit_and(Pair a, Pair b) { return {a.low & b.low, a.high & b.high}; }
 inline Pair bit_or(Pair a, Pair b) { return {a.low | b.low, a.high | b.high}; }
 inline Pair lows(Pair a, Pair b) { return {a.low, b.low}; }
 inline Pair highs(Pair a, Pair b) { return {a.high, b.high}; }
+
+inline Pair add(Pair a, const void* b) { return add(a, load(b)); }
+inline Pair multiply(Pair a, const void* b) { return multiply(a, load(b)); }
+inline Pair bit_and(Pair a, const void* b) { return bit_and(a, load(b)); }
+inline Pair lows(Pair a, const void* b) { return lows(a, load(b)); }
+inline uint32_t either_lane(Pair p) { return p.low | p.high; }
 
 // Both lanes of the argument hold the same value.
 inline Pair reciprocal(Pair x) { return floats(1 / low(x), 1 / low(x)); }
