@@ -117,6 +117,11 @@ void rederive_after_pop(GLContext* gc, GLbitfield mask) {
   }
 }
 
+// Between the window's rows and OpenGL's, both ways.
+void flip_raster_rows(const GLContext* gc, RasterPosition& raster) {
+  raster.vertex.window.y = to_window_y(gc, raster.vertex.window.y);
+}
+
 // Both return null after recording an error.
 
 template <class Record, int Depth>
@@ -158,6 +163,9 @@ void APIENTRY glPushAttrib(GLbitfield mask) {
   for_each_group(gc, *saved, [&](GLbitfield group, const auto& state, auto& copy, DirtyBits) {
     if (mask & group) copy = state;
   });
+  // The buffers of a window count their rows from the top, so the position is saved as OpenGL counts them: the window
+  // may have another height, or be another window, at the pop.
+  if (mask & GL_CURRENT_BIT) flip_raster_rows(gc, saved->raster_pos);
   if (mask & GL_TEXTURE_BIT) save_texture_attributes(gc, &saved->texture);
 }
 
@@ -171,6 +179,7 @@ void APIENTRY glPopAttrib() {
     state = copy;
     invalidate(gc, dirty);
   });
+  if (mask & GL_CURRENT_BIT) flip_raster_rows(gc, gc->raster_pos);
   if (mask & GL_TEXTURE_BIT) {
     restore_texture_attributes(gc, saved->texture);
     invalidate(gc, Dirty::texture_enable | Dirty::texture | Dirty::texgen);

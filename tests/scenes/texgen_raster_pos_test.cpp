@@ -120,6 +120,34 @@ TEST_F(RasterPosition, IsInvalidOutsideAnyPlaneAndThenMakesNoHit) {
   }
 }
 
+// The driver keeps it as the buffers count their rows, which for a window is from the top.
+TEST_F(RasterPosition, APushedOneComesBackWhateverTheWindowsHeight) {
+  const GLubyte red_pixel[] = {255, 0, 0};
+  const auto expect_back_at_10_20 = [&](void* on) {
+    glPopAttrib();
+    EXPECT_TRUE(near(query(GL_CURRENT_RASTER_POSITION), {10, 20, 0.5, 1}));
+    clear_to(black);
+    glDrawPixels(1, 1, GL_RGB, GL_UNSIGNED_BYTE, red_pixel);
+    EXPECT_TRUE(shows_box(picture(on), {10, 20, 1, 1}, red));
+  };
+  const auto push_at_10_20 = [] {
+    glRasterPos2i(10, 20);
+    glPushAttrib(GL_CURRENT_BIT);
+    glRasterPos2i(1, 1);
+  };
+  start();
+  push_at_10_20();
+  zsim::resize_window(dc, 64, 100);
+  clear_to(black);  // which notices the new size
+  expect_back_at_10_20(dc);
+
+  void* lower = open_window({.x = 200, .height = 50});
+  push_at_10_20();
+  ASSERT_TRUE(wglMakeCurrent(lower, context));
+  clear_to(black);
+  expect_back_at_10_20(lower);
+}
+
 TEST_F(RasterPosition, NeitherWaitsForTheChipNorKeepsItFromDrawing) {
   start();
   clear_to(black);
