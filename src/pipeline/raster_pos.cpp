@@ -32,7 +32,7 @@ void raster_pos(const Vec4& position, BatchFormat format) {
   RasterPosition& raster = gc->raster_pos;
   raster.valid = vb.pipeline.process(gc);
   if (raster.valid) {
-    make_feedback_vertex(gc, &raster.vertex, 0);
+    make_raster_vertex(gc, &raster.vertex, 0);
     raster.distance = fog_distance(gc, position);
     if (gc->render_mode == GL_SELECT) select_point(gc, &raster.vertex);
   }

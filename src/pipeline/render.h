@@ -28,6 +28,8 @@ void sw_triangles_indexed(GLContext* gc, TriangleOrder order, IndexList list, in
 void sw_line(GLContext* gc, VertexIndex a, VertexIndex b);
 void sw_point(GLContext* gc, VertexIndex a);
 void make_feedback_vertex(const GLContext* gc, RasterVertex* record, size_t vertex);
+// With the texture coordinates as they are, q included, and w the vertex's own.
+void make_raster_vertex(const GLContext* gc, RasterVertex* record, size_t vertex);
 
 inline bool offset_enabled(const GLContext* gc, GLenum mode) {
   if (mode == GL_FILL) return gc->enables.has(Enable::offset_fill);

@@ -29,17 +29,20 @@ void draw_fan(GLContext* gc, Vertices vertices, int count) {
 
 }  // namespace
 
-void make_feedback_vertex(const GLContext* gc, RasterVertex* record, size_t vertex) {
+void make_raster_vertex(const GLContext* gc, RasterVertex* record, size_t vertex) {
   const VertexBuffer& vb = gc->vb;
   record->window = vb.window_positions[vertex];
   record->window.x += vb.window_bias.x;
   record->window.y += vb.window_bias.y;
   record->clip_w = vb.clip_positions[vertex].w;
   record->fog = vb.format_bits.has(VertexFormat::fog) ? ubyte_to_float[vb.front_secondary[vertex] >> fog_shift] : 1;
-
   record->texcoord = vb.format_bits.has(VertexFormat::texcoords) ? vb.texcoord_of(vertex) : gc->current.texcoord;
-  if (vb.projective()) divide_by_q(record->texcoord, record->window.w);
   feedback_vertex_colors(vb, record, vertex);
+}
+
+void make_feedback_vertex(const GLContext* gc, RasterVertex* record, size_t vertex) {
+  make_raster_vertex(gc, record, vertex);
+  if (gc->vb.projective()) divide_by_q(record->texcoord, record->window.w);
 }
 
 void sw_triangles(GLContext* gc, TriangleOrder, VertexIndex first, int count) { draw_fan(gc, first, count); }

@@ -81,8 +81,12 @@ constexpr PixelWriterFn span_draw_stencil_ubyte = store_stencil_row<uint8_t>;
 RasterShading::RasterShading(const GLContext* gc)
     : textured_(gc->raster_flags.has(Raster::texture)), fogged_(gc->raster_flags.has(Raster::fog)) {
   const RasterPosition& raster = gc->raster_pos;
-  const Vec4& texcoord = raster.vertex.texcoord;
-  if (textured_) texcoord_ = {texcoord.x / texcoord.w, texcoord.y / texcoord.w};
+  if (textured_) {
+    Vec4 texcoord = raster.vertex.texcoord;
+    float perspective = 1;
+    divide_by_q(texcoord, perspective);
+    texcoord_ = {texcoord.x, texcoord.y};
+  }
   if (!fogged_) return;
   fog_factor_ = fog_factor(gc, raster.distance);
   fog_share_ = fog_color(gc, {}, raster.distance);

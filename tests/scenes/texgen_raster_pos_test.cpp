@@ -120,6 +120,43 @@ TEST_F(RasterPosition, IsInvalidOutsideAnyPlaneAndThenMakesNoHit) {
   }
 }
 
+// s / q = 0.75 and t / q = 0.25, in the green quarter, with q from each of its sources.
+TEST_F(RasterPosition, KeepsTheFourTextureCoordinatesAndDrawsWithTheirQuotients) {
+  const GLfloat general[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2};
+  const GLubyte bit = 0x80, white_pixel[] = {255, 255, 255};
+  const std::pair<const char*, std::function<void()>> sources[] = {
+      {"given", [] { glTexCoord4f(1.5f, 0.5f, 3, 2); }},
+      {"generated",
+       [] {
+         glTexCoord3f(1.5f, 0.5f, 3), generate(GL_Q, GL_OBJECT_LINEAR, {0, 0, 0, 2});
+       }},
+      {"a general texture matrix",
+       [&] {
+         glTexCoord3f(1.5f, 0.5f, 3);
+         glMatrixMode(GL_TEXTURE);
+         glLoadMatrixf(general);
+         glMatrixMode(GL_MODELVIEW);
+       }},
+  };
+  for (const auto& [name, give_q] : sources) {
+    SCOPED_TRACE(name);
+    start();
+    use_quartered_texture();
+    give_q();
+    glRasterPos2i(20, 30);
+    EXPECT_TRUE(near(query(GL_CURRENT_RASTER_TEXTURE_COORDS), {1.5, 0.5, 3, 2}));
+    for (bool in_software : {false, true}) {
+      (in_software ? glEnable : glDisable)(GL_STENCIL_TEST);
+      const Picture drawn = picture_of([&] {
+        glBitmap(1, 1, 0, 0, 1, 0, &bit);
+        glDrawPixels(1, 1, GL_RGB, GL_UNSIGNED_BYTE, white_pixel);
+      });
+      EXPECT_TRUE(shows_box(drawn, {20, 30, 2, 1}, green)) << (in_software ? "in software" : "on the chip");
+      glBitmap(0, 0, 0, 0, -1, 0, nullptr);
+    }
+  }
+}
+
 // The driver keeps it as the buffers count their rows, which for a window is from the top.
 TEST_F(RasterPosition, APushedOneComesBackWhateverTheWindowsHeight) {
   const GLubyte red_pixel[] = {255, 0, 0};
