@@ -84,11 +84,15 @@ void span_read_depth_uint(GLContext* gc, PixelTransferRecord* record, const void
   span_read<depth_word_at, false>(gc, record, in, out);
 }
 
+// A window owns the pixels that a colour buffer of it holds: a back buffer all of them, the front buffer those on the
+// screen. Its depth and stencil buffers may hold more, which no drawing reaches.
 Rect readable_rect(const GLContext* gc, GLenum format) {
-  const BufferObject* buffer = gc->buffers.read;
-  if (format == GL_DEPTH_COMPONENT) buffer = &gc->buffers.depth;
-  if (format == GL_STENCIL_INDEX) buffer = &gc->buffers.stencil;
-  return flip_rows(gc, intersect(buffer->accessible, window_rect(gc)));
+  const SoftwareBuffers& buffers = gc->buffers;
+  const BufferObject* buffer = buffers.read;
+  if (format == GL_DEPTH_COMPONENT) buffer = &buffers.depth;
+  if (format == GL_STENCIL_INDEX) buffer = &buffers.stencil;
+  const Rect& owned = gc->visual.double_buffered ? buffers.back.accessible : buffers.front.accessible;
+  return flip_rows(gc, intersect(intersect(buffer->accessible, owned), window_rect(gc)));
 }
 
 void pixel_setup_read_rect(GLContext* gc, PixelTransferRecord* record, int x, int y, int width, int height) {

@@ -126,6 +126,46 @@ TEST_F(Pixels, ReadIsClippedOnEverySide) {
   }
 }
 
+// A single-buffered window owns only its part of the screen, in every buffer, whichever side it leaves by.
+TEST_F(Pixels, ReadLeavesAloneWhatTheWindowDoesNotOwn) {
+  constexpr int screen_width = 96, screen_height = 64;
+  struct Side {
+    const char* name;
+    Box window;  // on the screen, with row 0 at the bottom
+  };
+  const Side sides[] = {{"left", {-5, 20, size, size}},
+                        {"right", {screen_width - size + 7, 20, size, size}},
+                        {"top", {30, screen_height - size + 6, size, size}},
+                        {"bottom", {30, -3, size, size}}};
+  constexpr uint8_t untouched = 0x5A;
+  const std::pair<GLenum, int> formats[] = {{GL_RGB, 3}, {GL_DEPTH_COMPONENT, 1}, {GL_STENCIL_INDEX, 1}};
+  for (const Side& side : sides) {
+    start({.display_width = screen_width,
+           .display_height = screen_height,
+           .x = side.window.x,
+           .y = screen_height - side.window.y - side.window.height,
+           .width = size,
+           .height = size,
+           .stencil_bits = 8});
+    glClearColor(1, 1, 1, 1);
+    glClearStencil(0xFF);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    for (const auto& [format, components] : formats) {
+      std::vector<uint8_t> values(size * size * components, untouched);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glReadPixels(0, 0, size, size, format, GL_UNSIGNED_BYTE, values.data());
+      for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+          const int screen_x = side.window.x + x, screen_y = side.window.y + y;
+          const bool owned = screen_x >= 0 && screen_x < screen_width && screen_y >= 0 && screen_y < screen_height;
+          ASSERT_EQ(values[(y * size + x) * components], owned ? 0xFF : untouched)
+              << side.name << ", " << format << " at " << x << ", " << y;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Pixels, ReadWaitsForTheChipAndCopyCrossesBuffers) {
   start({.width = size, .height = size, .double_buffered = true});
   glDrawBuffer(GL_FRONT);
