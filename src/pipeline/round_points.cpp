@@ -1,9 +1,9 @@
 // The texture that makes attenuated points round.
 #include "base/math.h"
 #include "base/rounding.h"
-#include "base/scoped_value.h"
 #include "gl/entry_points.h"
 #include "pipeline/batch.h"
+#include "texture/texture.h"
 
 namespace zephrel {
 namespace {
@@ -25,15 +25,11 @@ void build_point_image(int size, uint32_t* texels) {
   }
 }
 
-void load_point_images() {
-  // The application's unpack modes describe its own images, and could lead outside this one.
-  auto& unpack = current_context()->pixel.unpack;
-  ScopedValue tightly_packed{unpack, {}};
-
+void load_point_images(GLContext* gc) {
   std::array<uint32_t, point_texture_size * point_texture_size> texels;
   for (int level = 0, size = point_texture_size; size > 0; ++level, size /= 2) {
     build_point_image(size, texels.data());
-    glTexImage2D(GL_TEXTURE_2D, level, 4, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    tex_image_2d_own(gc, level, size, size, texels.data());
   }
 }
 
@@ -43,7 +39,7 @@ void set_up_round_points() {
   glBindTexture(GL_TEXTURE_2D, point_texture_name);
   GLint width = 0;
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-  if (width == 0) load_point_images();
+  if (width == 0) load_point_images(current_context());
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   glEnable(GL_TEXTURE_2D);
 }

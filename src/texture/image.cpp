@@ -90,6 +90,12 @@ void copy_tex_sub_image(GLenum target, const SubImageArguments& sub, GLint x, GL
 
 }  // namespace
 
+void tex_image_2d_own(GLContext* gc, int level, int width, int height, const void* rgba) {
+  TextureObject* texture = bound_texture(gc, GL_TEXTURE_2D);
+  const ClientImage image{GL_RGBA, GL_UNSIGNED_BYTE, rgba, width, height, tight_store_modes, false};
+  if (tex_store_image(gc, texture, {level, 4, width, height, 0}, image)) make_resident_early(gc, texture);
+}
+
 void APIENTRY glTexImage1D(GLenum target, GLint level, GLint internal_format, GLsizei width, GLint border,
                            GLenum format, GLenum type, const void* pixels) {
   tex_image(target, {1, level, GLenum(internal_format), width, 1, border}, format, type, pixels);

@@ -35,6 +35,10 @@ void texture_write_back_all(GLContext* gc);
 // At process detach, when contexts that were never deleted may still be on its books.
 void forget_texture_manager();
 
+// Gives a level of the texture bound to GL_TEXTURE_2D an image of the driver's own: tightly packed RGBA bytes, which
+// no pixel-store or transfer state of the application reaches. It takes four components.
+void tex_image_2d_own(GLContext* gc, int level, int width, int height, const void* rgba);
+
 // For queries and the attribute stack. The target is GL_TEXTURE_1D or GL_TEXTURE_2D.
 GLuint bound_texture_name(const GLContext* gc, GLenum target);
 void save_texture_attributes(GLContext* gc, TextureAttributes* saved);
