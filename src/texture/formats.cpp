@@ -73,7 +73,7 @@ constexpr TextureFormatRow rows[no_row] = {
      tex_fetch_texel_8},
 };
 
-enum Record { l8, l4, la8, la4, rgb8, rgba8, rgba4, rgb5_a1, a8, i8, ci8, record_count };
+enum Record { l8, l4, la8, la4, rgb8, rgb5, rgb4, rgba8, rgba4, rgb5_a1, a8, a4, i8, i4, ci8, record_count };
 
 constexpr TextureFormatRecord records[record_count] = {
     {{0, 0, 0, 0, 8, 0}, 1, GL_RED, texel_fetch_l8, texel_fetch_l8_border},
@@ -81,11 +81,15 @@ constexpr TextureFormatRecord records[record_count] = {
     {{0, 0, 0, 8, 8, 0}, 2, format_red_alpha, texel_fetch_la8, texel_fetch_la8_border},
     {{0, 0, 0, 4, 4, 0}, 2, format_red_alpha, texel_fetch_la8, texel_fetch_la8_border},
     {{8, 8, 8, 0, 0, 0}, 3, GL_RGB, texel_fetch_rgb8, texel_fetch_rgb8_border},
+    {{5, 5, 5, 0, 0, 0}, 3, GL_RGB, texel_fetch_rgb8, texel_fetch_rgb8_border},
+    {{4, 4, 4, 0, 0, 0}, 3, GL_RGB, texel_fetch_rgb8, texel_fetch_rgb8_border},
     {{8, 8, 8, 8, 0, 0}, 4, GL_RGBA, texel_fetch_rgba8, texel_fetch_rgba8_border},
     {{4, 4, 4, 4, 0, 0}, 4, GL_RGBA, texel_fetch_rgba8, texel_fetch_rgba8_border},
     {{5, 5, 5, 1, 0, 0}, 4, GL_RGBA, texel_fetch_rgba8, texel_fetch_rgba8_border},
     {{0, 0, 0, 8, 0, 0}, 1, GL_ALPHA, texel_fetch_a8, texel_fetch_a8_border},
+    {{0, 0, 0, 4, 0, 0}, 1, GL_ALPHA, texel_fetch_a8, texel_fetch_a8_border},
     {{0, 0, 0, 0, 0, 8}, 1, GL_RED, texel_fetch_i8, texel_fetch_i8_border},
+    {{0, 0, 0, 0, 0, 4}, 1, GL_RED, texel_fetch_i8, texel_fetch_i8_border},
     {{0, 0, 0, 0, 0, 0}, 1, GL_COLOR_INDEX, texel_fetch_ci8, texel_fetch_ci8_border},
 };
 
@@ -124,11 +128,11 @@ FormatChoice choose_unbordered(GLenum format) {
   switch (format) {
     case GL_LUMINANCE4: return choice(GL_LUMINANCE, l4, l4, l_4444);
     case GL_LUMINANCE4_ALPHA4: return choice(GL_LUMINANCE_ALPHA, la4, la4, la_4444);
-    case GL_ALPHA4: return choice(GL_ALPHA, rgba4, a8, a_4444);
-    case GL_INTENSITY4: return choice(GL_INTENSITY, rgba4, i8, i_4444);
+    case GL_ALPHA4: return choice(GL_ALPHA, a4, a8, a_4444);
+    case GL_INTENSITY4: return choice(GL_INTENSITY, i4, i8, i_4444);
     case GL_R3_G3_B2:
-    case GL_RGB4: return choice(GL_RGB, rgba4, rgba4, rgbx_4444, rgb_4444);
-    case GL_RGB5: return choice(GL_RGB, rgb5_a1, rgb5_a1, rgbx_1555, rgb_1555);
+    case GL_RGB4: return choice(GL_RGB, rgb4, rgba4, rgbx_4444, rgb_4444);
+    case GL_RGB5: return choice(GL_RGB, rgb5, rgb5_a1, rgbx_1555, rgb_1555);
     case GL_RGBA2:
     case GL_RGBA4: return choice(GL_RGBA, rgba4, rgba4, rgba_4444, rgb_4444);
     case GL_RGB5_A1: return choice(GL_RGBA, rgb5_a1, rgb5_a1, rgba_1555, rgb_1555);
@@ -136,14 +140,14 @@ FormatChoice choose_unbordered(GLenum format) {
     case packtex_color_blocks:
     case GL_COMPRESSED_RGB_ARB:
     case GL_COMPRESSED_RGB_QVTC_DXT1_EXT:
-    case GL_COMPRESSED_RGBA_QVTC_DXT1_EXT: return choice(GL_RGB, rgba8, rgba8, blocks);
+    case GL_COMPRESSED_RGBA_QVTC_DXT1_EXT: return choice(GL_RGB, rgb8, rgba8, blocks);
   }
   switch (plain_base_format(format)) {
     case GL_LUMINANCE: return choice(GL_LUMINANCE, l8, l8, l_32);
     case GL_LUMINANCE_ALPHA: return choice(GL_LUMINANCE_ALPHA, la8, la8, la_32);
-    case GL_ALPHA: return choice(GL_ALPHA, rgba8, a8, a_32);
-    case GL_INTENSITY: return choice(GL_INTENSITY, rgba8, i8, i_32);
-    case GL_RGB: return choice(GL_RGB, rgba8, rgba8, rgbx_32, rgb_32);
+    case GL_ALPHA: return choice(GL_ALPHA, a8, a8, a_32);
+    case GL_INTENSITY: return choice(GL_INTENSITY, i8, i8, i_32);
+    case GL_RGB: return choice(GL_RGB, rgb8, rgba8, rgbx_32, rgb_32);
     case GL_RGBA: return choice(GL_RGBA, rgba8, rgba8, rgba_32, rgb_32);
   }
   if (is_between(format, GL_COLOR_INDEX1_EXT, GL_COLOR_INDEX16_EXT)) return choice(GL_COLOR_INDEX, ci8, ci8, indices);
@@ -182,10 +186,10 @@ BlockKind block_kind_of(GLenum format) {
 
 GLenum stored_internal_format(GLenum internal_format) {
   switch (internal_format) {
-    case GL_COMPRESSED_ALPHA_ARB: return GL_ALPHA8;
-    case GL_COMPRESSED_LUMINANCE_ARB: return GL_LUMINANCE8;
-    case GL_COMPRESSED_LUMINANCE_ALPHA_ARB: return GL_RGBA8;
-    case GL_COMPRESSED_INTENSITY_ARB: return GL_INTENSITY8;
+    case GL_COMPRESSED_ALPHA_ARB: return GL_ALPHA;
+    case GL_COMPRESSED_LUMINANCE_ARB: return GL_LUMINANCE;
+    case GL_COMPRESSED_LUMINANCE_ALPHA_ARB: return GL_LUMINANCE_ALPHA;
+    case GL_COMPRESSED_INTENSITY_ARB: return GL_INTENSITY;
     case GL_COMPRESSED_RGB_ARB: return GL_COMPRESSED_RGB_QVTC_DXT1_EXT;
     case GL_COMPRESSED_RGBA_ARB: return GL_COMPRESSED_RGBA_QVTC_DXT3_EXT;
     default: return internal_format;

@@ -61,8 +61,8 @@ using ComponentSizes = std::array<uint8_t, 6>;
 
 // A format of unsigned bytes that the pixel paths can deliver.
 struct TextureFormatRecord {
-  ComponentSizes sizes;
-  uint32_t bytes;  // of a texel
+  ComponentSizes sizes;  // the bits that each component keeps; 0 for one that the format lacks
+  uint32_t bytes;        // of a texel
   GLenum storage_format;
   TexelFetchFn fetch, fetch_bordered;  // from rows in that format
 };
@@ -80,7 +80,8 @@ struct FormatChoice {
 
 FormatChoice choose_texture_format(DriverFlags flags, GLenum internal_format, int border);
 
-// What a generic compressed format stands for; any other format is itself.
+// The format that a level of a generic compressed format is kept in, as its queries name it: the block format chosen,
+// or the base format of what is kept as texels. Any other format is itself.
 GLenum stored_internal_format(GLenum internal_format);
 
 // The base format of a sized or unsized format that is neither compressed nor of indices; otherwise 0.

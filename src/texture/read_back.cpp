@@ -79,9 +79,10 @@ std::optional<int> level_value(const TextureObject& texture, const TextureLevel&
   switch (name) {
     case GL_TEXTURE_WIDTH: return level.full_width();
     case GL_TEXTURE_HEIGHT: return image_height(texture, level);
-    case GL_TEXTURE_COMPONENTS: return level.requested_format;
+    case GL_TEXTURE_COMPONENTS: return stored_internal_format(level.requested_format);
     case GL_TEXTURE_BORDER: return level.border;
     case GL_TEXTURE_COMPRESSED_IMAGE_SIZE_ARB: return compressed_size(texture, level);
+    case GL_TEXTURE_COMPRESSED_ARB: return compressed_size(texture, level) != 0;
   }
   if (!is_between(name, GL_TEXTURE_RED_SIZE, GL_TEXTURE_INTENSITY_SIZE)) return std::nullopt;
   return level.empty() ? 0 : level.format.record->sizes[name - GL_TEXTURE_RED_SIZE];

@@ -147,6 +147,56 @@ TEST_F(TextureImages, ANullImageIsDrawnAndFilledLater) {
   EXPECT_TRUE(holds(image));
 }
 
+// A level reports the format that it is kept in, and bits only for the components of its base format.
+TEST_F(TextureImages, ALevelDescribesHowItIsKept) {
+  struct Case {
+    GLenum internal_format, reported;
+    std::array<GLint, 6> bits;  // red, green, blue, alpha, luminance, intensity
+    bool compressed = false;
+  };
+  const Case cases[] = {
+      {3, 3, {5, 5, 5, 0, 0, 0}},
+      {GL_RGB8, GL_RGB8, {8, 8, 8, 0, 0, 0}},
+      {GL_RGB5, GL_RGB5, {5, 5, 5, 0, 0, 0}},
+      {GL_R3_G3_B2, GL_R3_G3_B2, {4, 4, 4, 0, 0, 0}},
+      {GL_RGBA, GL_RGBA, {4, 4, 4, 4, 0, 0}},
+      {GL_RGB5_A1, GL_RGB5_A1, {5, 5, 5, 1, 0, 0}},
+      {GL_RGBA8, GL_RGBA8, {8, 8, 8, 8, 0, 0}},
+      {GL_ALPHA, GL_ALPHA, {0, 0, 0, 8, 0, 0}},
+      {GL_ALPHA4, GL_ALPHA4, {0, 0, 0, 4, 0, 0}},
+      {GL_LUMINANCE12, GL_LUMINANCE12, {0, 0, 0, 0, 8, 0}},
+      {GL_LUMINANCE4_ALPHA4, GL_LUMINANCE4_ALPHA4, {0, 0, 0, 4, 4, 0}},
+      {GL_INTENSITY, GL_INTENSITY, {0, 0, 0, 0, 0, 8}},
+      {GL_INTENSITY4, GL_INTENSITY4, {0, 0, 0, 0, 0, 4}},
+      {GL_COMPRESSED_ALPHA_ARB, GL_ALPHA, {0, 0, 0, 8, 0, 0}},
+      {GL_COMPRESSED_LUMINANCE_ARB, GL_LUMINANCE, {0, 0, 0, 0, 8, 0}},
+      {GL_COMPRESSED_LUMINANCE_ALPHA_ARB, GL_LUMINANCE_ALPHA, {0, 0, 0, 8, 8, 0}},
+      {GL_COMPRESSED_INTENSITY_ARB, GL_INTENSITY, {0, 0, 0, 0, 0, 8}},
+      {GL_COMPRESSED_RGB_ARB, GL_COMPRESSED_RGB_QVTC_DXT1_EXT, {8, 8, 8, 0, 0, 0}, true},
+      {GL_COMPRESSED_RGBA_ARB, GL_COMPRESSED_RGBA_QVTC_DXT3_EXT, {4, 4, 4, 4, 0, 0}, true},
+      {GL_COMPRESSED_RGBA_QVTC_DXT1_EXT, GL_COMPRESSED_RGB_QVTC_DXT1_EXT, {8, 8, 8, 0, 0, 0}, true},
+      {GL_COMPRESSED_RGBA_QVTC_DXT5_EXT, GL_COMPRESSED_RGBA_QVTC_DXT5_EXT, {4, 4, 4, 4, 0, 0}, true},
+      {0x83A0, 0x83A0, {8, 8, 8, 0, 0, 0}, true},
+  };
+  start();
+  use_texture(1);
+  for (const Case& row : cases) {
+    for (int border : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << std::hex << row.internal_format << ", border " << border);
+      load_image(row.internal_format, TexelImage::noise(4 + 2 * border, 4 + 2 * border), 0, border);
+      EXPECT_EQ(level_parameter(GL_TEXTURE_COMPONENTS), GLint(row.reported));
+      std::array<GLint, 6> bits;
+      for (int i = 0; i < 6; ++i) bits[i] = level_parameter(GL_TEXTURE_RED_SIZE + i);
+      EXPECT_EQ(bits, row.bits);
+      EXPECT_EQ(level_parameter(GL_TEXTURE_COMPRESSED_ARB), GLint(row.compressed));
+      GLfloat compressed = -1;
+      glGetTexLevelParameterfv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED_ARB, &compressed);
+      EXPECT_EQ(compressed, GLfloat(row.compressed));
+    }
+  }
+  EXPECT_EQ(level_parameter(GL_TEXTURE_COMPRESSED_ARB, 1), GL_FALSE);
+}
+
 TEST_F(TextureImages, ProxiesAnswerLikeRealTargetsAndLeaveThemAlone) {
   start();
   glTexImage2D(GL_PROXY_TEXTURE_2D, 1, GL_RGB5, 66, 10, 1, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
