@@ -22,6 +22,7 @@ struct PointState {
   bool attenuated = false;
   float min_size = 0;
   float max_size = 100;
+  float fade_threshold = 1;  // kept for the queries alone
   Vec3 attenuation{1, 0, 0};
 };
 
@@ -162,6 +163,7 @@ struct HintState {
   GLenum polygon_smooth = GL_DONT_CARE;
   GLenum fog = GL_DONT_CARE;
   GLenum clip_volume = GL_DONT_CARE;
+  GLenum texture_compression = GL_DONT_CARE;  // kept for the queries alone
 };
 
 constexpr bool is_compare_function(GLenum func) { return func >= GL_NEVER && func <= GL_ALWAYS; }

@@ -105,6 +105,10 @@ constexpr auto queries = sorted_by_name(std::to_array<Query>({
 
     // Rasterisation
     QUERY(GL_POINT_SIZE, gc.point.size.requested),
+    QUERY(GL_POINT_SIZE_MIN_EXT, gc.point.min_size),
+    QUERY(GL_POINT_SIZE_MAX_EXT, gc.point.max_size),
+    QUERY(GL_POINT_FADE_THRESHOLD_SIZE_EXT, gc.point.fade_threshold),
+    QUERY(GL_DISTANCE_ATTENUATION_EXT, gc.point.attenuation),
     QUERY(GL_LINE_WIDTH, gc.line.width.requested),
     QUERY(GL_LINE_STIPPLE_PATTERN, gc.line.stipple_pattern),
     QUERY(GL_LINE_STIPPLE_REPEAT, gc.line.stipple_repeat),
@@ -203,6 +207,7 @@ constexpr auto queries = sorted_by_name(std::to_array<Query>({
     QUERY(GL_POLYGON_SMOOTH_HINT, gc.hints.polygon_smooth),
     QUERY(GL_FOG_HINT, gc.hints.fog),
     QUERY(GL_CLIP_VOLUME_CLIPPING_HINT_EXT, gc.hints.clip_volume),
+    QUERY(GL_TEXTURE_COMPRESSION_HINT_ARB, gc.hints.texture_compression),
 
     // Lists, stacks and render modes
     QUERY(GL_LIST_MODE, gc.lists.list_mode),

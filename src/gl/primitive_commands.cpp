@@ -29,6 +29,7 @@ GLenum* find_hint(HintState& hints, GLenum target) {
     case GL_POLYGON_SMOOTH_HINT: return &hints.polygon_smooth;
     case GL_FOG_HINT: return &hints.fog;
     case GL_CLIP_VOLUME_CLIPPING_HINT_EXT: return &hints.clip_volume;
+    case GL_TEXTURE_COMPRESSION_HINT_ARB: return &hints.texture_compression;
     default: return nullptr;
   }
 }
@@ -46,7 +47,7 @@ void APIENTRY glPointParameterfvEXT_impl(GLenum pname, const GLfloat* params) {
   switch (pname) {
     case GL_POINT_SIZE_MIN_EXT: point.min_size = params[0]; return;
     case GL_POINT_SIZE_MAX_EXT: point.max_size = params[0]; return;
-    case GL_POINT_FADE_THRESHOLD_SIZE_EXT: return;
+    case GL_POINT_FADE_THRESHOLD_SIZE_EXT: point.fade_threshold = params[0]; return;
     case GL_DISTANCE_ATTENUATION_EXT:
       point.attenuation = vec3_from(params);
       point.attenuated = point.attenuation != Vec3{1, 0, 0};
@@ -124,7 +125,6 @@ void APIENTRY glHint(GLenum target, GLenum mode) {
   GLContext* gc = context_outside_begin();
   if (!gc) return;
   if (mode < GL_DONT_CARE || mode > GL_NICEST) return gl_record_error(GL_INVALID_ENUM);
-  if (target == GL_TEXTURE_COMPRESSION_HINT_ARB) return;
   GLenum* hint = find_hint(gc->hints, target);
   if (!hint) return gl_record_error(GL_INVALID_ENUM);
   *hint = mode;

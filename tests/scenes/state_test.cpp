@@ -22,9 +22,12 @@ struct Setter {
   GLenum name;
   void (*set)();
   Numbers initial, changed;
+  bool recorded = true;  // by a list, rather than acting at once
 };
 
 #define SET(...) [] { __VA_ARGS__; }
+
+void point_parameter(GLenum name, Floats values) { GL_EXTENSION(glPointParameterfvEXT)(name, values.data()); }
 
 const Setter setters[] = {
     {GL_ACCUM_BUFFER_BIT, GL_ACCUM_CLEAR_VALUE, SET(glClearAccum(-2, -0.5, 0.5, 2)), {0, 0, 0, 0}, {-1, -0.5, 0.5, 1}},
@@ -45,6 +48,11 @@ const Setter setters[] = {
     {GL_FOG_BIT, GL_FOG_COLOR, SET(glFogfv(GL_FOG_COLOR, Floats{2, 0.5, -1, 1}.data())), {0, 0, 0, 0}, {1, 0.5, 0, 1}},
     {GL_FOG_BIT, GL_FOG_END, SET(glFogi(GL_FOG_END, 9)), {1}, {9}},
     {GL_HINT_BIT, GL_FOG_HINT, SET(glHint(GL_FOG_HINT, GL_NICEST)), {GL_DONT_CARE}, {GL_NICEST}},
+    {GL_HINT_BIT,
+     GL_TEXTURE_COMPRESSION_HINT_ARB,
+     SET(glHint(GL_TEXTURE_COMPRESSION_HINT_ARB, GL_FASTEST)),
+     {GL_DONT_CARE},
+     {GL_FASTEST}},
     {GL_LIGHTING_BIT, GL_SHADE_MODEL, SET(glShadeModel(GL_FLAT)), {GL_SMOOTH}, {GL_FLAT}},
     {GL_LIGHTING_BIT, GL_LIGHT_MODEL_TWO_SIDE, SET(glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 0.1)), {0}, {1}},
     {GL_LIGHTING_BIT,
@@ -59,6 +67,20 @@ const Setter setters[] = {
     {GL_PIXEL_MODE_BIT, GL_ZOOM_Y, SET(glPixelZoom(1, -2)), {1}, {-2}},
     {GL_PIXEL_MODE_BIT, GL_READ_BUFFER, SET(glReadBuffer(GL_LEFT)), {GL_BACK}, {GL_LEFT}},
     {GL_POINT_BIT, GL_POINT_SIZE, SET(glPointSize(20)), {1}, {20}},
+    {GL_POINT_BIT, GL_POINT_SIZE_MIN_EXT, SET(point_parameter(GL_POINT_SIZE_MIN_EXT, {2.5})), {0}, {2.5}, false},
+    {GL_POINT_BIT, GL_POINT_SIZE_MAX_EXT, SET(point_parameter(GL_POINT_SIZE_MAX_EXT, {7})), {100}, {7}, false},
+    {GL_POINT_BIT,
+     GL_POINT_FADE_THRESHOLD_SIZE_EXT,
+     SET(point_parameter(GL_POINT_FADE_THRESHOLD_SIZE_EXT, {3})),
+     {1},
+     {3},
+     false},
+    {GL_POINT_BIT,
+     GL_DISTANCE_ATTENUATION_EXT,
+     SET(point_parameter(GL_DISTANCE_ATTENUATION_EXT, {0, 1, 0.5})),
+     {1, 0, 0},
+     {0, 1, 0.5},
+     false},
     {GL_POLYGON_BIT, GL_POLYGON_MODE, SET(glPolygonMode(GL_BACK, GL_LINE)), {GL_FILL, GL_FILL}, {GL_FILL, GL_LINE}},
     {GL_POLYGON_BIT, GL_FRONT_FACE, SET(glFrontFace(GL_CW)), {GL_CCW}, {GL_CW}},
     {GL_POLYGON_BIT, GL_POLYGON_OFFSET_UNITS, SET(glPolygonOffset(1, 2)), {0}, {2}},
@@ -120,8 +142,64 @@ TEST_F(State, CommandsStoreWhatTheQueriesReport) {
   }
 }
 
+TEST_F(State, PointParametersAnswerEveryFormOfQuery) {
+  point_parameter(GL_DISTANCE_ATTENUATION_EXT, {0.5, 2, 0});
+  point_parameter(GL_POINT_SIZE_MAX_EXT, {6.5});
+  EXPECT_EQ(get_floats(GL_DISTANCE_ATTENUATION_EXT), (Numbers{0.5, 2, 0}));
+  EXPECT_EQ(get_doubles(GL_DISTANCE_ATTENUATION_EXT), (Numbers{0.5, 2, 0}));
+  EXPECT_EQ(get_integers(GL_DISTANCE_ATTENUATION_EXT), (Numbers{1, 2, 0}));
+  EXPECT_EQ(get_booleans(GL_DISTANCE_ATTENUATION_EXT), (Numbers{1, 1, 0}));
+  EXPECT_EQ(get_integers(GL_POINT_SIZE_MAX_EXT), Numbers{7});
+  EXPECT_EQ(get_booleans(GL_POINT_SIZE_MIN_EXT), Numbers{0});
+  EXPECT_EQ(get_doubles(GL_POINT_FADE_THRESHOLD_SIZE_EXT), Numbers{1});
+}
+
+// Both are kept for the application alone.
+TEST_F(State, TheFadeThresholdAndTheCompressionHintChangeNothingElse) {
+  const auto draw = [this] {
+    clear_to(black);
+    point_parameter(GL_DISTANCE_ATTENUATION_EXT, {1, 0.5, 0});
+    glPointSize(6);
+    glBegin(GL_POINTS);
+    for (int i = 0; i < 6; ++i) {
+      glColor3ub(255, 40 * i, 0);
+      glVertex3f(5 + 10 * i, 20 + 5 * i, -0.9f + 0.3f * i);
+    }
+    glEnd();
+    return picture();
+  };
+  const auto compress = [] {
+    std::vector<GLubyte> image(8 * 8 * 3);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = GLubyte(i * 37 % 251);
+    glBindTexture(GL_TEXTURE_2D, 7);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_COMPRESSED_RGB_ARB, 8, 8, 0, GL_RGB, GL_UNSIGNED_BYTE, image.data());
+    std::vector<GLubyte> blocks(32);
+    GL_EXTENSION(glGetCompressedTexImageARB)(GL_TEXTURE_2D, 0, blocks.data());
+    return blocks;
+  };
+  const Picture before = draw();
+  EXPECT_FALSE(shows_only(before, black));
+  const std::vector<GLubyte> blocks = compress();
+
+  start({.double_buffered = true, .stencil_bits = 8});
+  StateSnapshot expected = snapshot_state();
+  const auto expect = [&](GLenum name, double value) {
+    const auto answer = std::ranges::find(expected, name, &StateSnapshot::value_type::first);
+    ASSERT_NE(answer, expected.end()) << std::hex << name;
+    answer->second = {value};
+  };
+  expect(GL_POINT_FADE_THRESHOLD_SIZE_EXT, 4);
+  expect(GL_TEXTURE_COMPRESSION_HINT_ARB, GL_NICEST);
+  point_parameter(GL_POINT_FADE_THRESHOLD_SIZE_EXT, {4});
+  glHint(GL_TEXTURE_COMPRESSION_HINT_ARB, GL_NICEST);
+  EXPECT_TRUE(same_state(snapshot_state(), expected));
+  EXPECT_TRUE(same_picture(draw(), before));
+  EXPECT_EQ(compress(), blocks);
+}
+
 TEST_F(State, AListStoresTheSameWhenItRuns) {
   for (const Setter& setter : setters) {
+    if (!setter.recorded) continue;
     SCOPED_TRACE(testing::Message() << std::hex << setter.name);
     glNewList(1, GL_COMPILE);
     setter.set();
@@ -251,8 +329,8 @@ TEST_F(State, ABadArgumentRecordsItsErrorAndChangesNothing) {
       {GL_STACK_UNDERFLOW, SET(glPopMatrix(); glEnable(0))},
       {GL_STACK_UNDERFLOW, SET(glPopAttrib())},
       {GL_STACK_UNDERFLOW, SET(glPopClientAttrib())},
-      {GL_NO_ERROR, SET(GL_EXTENSION(glPointParameterfEXT)(GL_POINT_FADE_THRESHOLD_SIZE_EXT, 5))},
-      {GL_NO_ERROR, SET(glHint(GL_TEXTURE_COMPRESSION_HINT_ARB, GL_NICEST))},
+      {GL_INVALID_ENUM, SET(glHint(GL_TEXTURE_COMPRESSION_HINT_ARB, GL_FOG))},
+      {GL_INVALID_ENUM, SET(GL_EXTENSION(glPointParameterfEXT)(GL_DISTANCE_ATTENUATION_EXT, 2))},
       {GL_OUT_OF_MEMORY, SET(zsim_fail_allocation(1); glPushAttrib(GL_ALL_ATTRIB_BITS))},
       {GL_OUT_OF_MEMORY, SET(zsim_fail_allocation(1); glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 7))},
       {GL_OUT_OF_MEMORY, SET(zsim_fail_allocation(1); glLightf(GL_LIGHT0, GL_SPOT_EXPONENT, 7))},
