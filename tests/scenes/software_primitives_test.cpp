@@ -236,6 +236,7 @@ TEST_F(SoftwarePrimitives, TheTexturesScaleChoosesItsLevel) {
   }
 }
 
+// Of an even size, as OpenGL has it, and on the chip too.
 TEST_F(SoftwarePrimitives, APointIsASquareAroundItsPixelOrTheNearestCorner) {
   struct Case {
     float size;
@@ -248,11 +249,14 @@ TEST_F(SoftwarePrimitives, APointIsASquareAroundItsPixelOrTheNearestCorner) {
                         {4.4f, {10.3f, 10.7f}, {8, 9, 4, 4}},
                         {9, {1.5f, 62.5f}, {0, 58, 6, 6}}};
   start_software();
-  for (const Case& point : cases) {
-    clear_to(black);
-    glPointSize(point.size);
-    draw_primitive(GL_POINTS, {point.place});
-    EXPECT_TRUE(shows_box(picture(), point.box, white)) << point.size;
+  for (bool software : {true, false}) {
+    draw_in_software(software);
+    for (const Case& point : cases) {
+      clear_to(black);
+      glPointSize(point.size);
+      draw_primitive(GL_POINTS, {point.place});
+      EXPECT_TRUE(shows_box(picture(), point.box, white)) << point.size << (software ? " in software" : " on the chip");
+    }
   }
 }
 
