@@ -1,4 +1,5 @@
 // Drawing from the client's arrays by issuing, for each element, the commands that it stands for.
+#include "base/scoped_value.h"
 #include "base/unaligned.h"
 #include "chip/chip.h"
 #include "chip/drawing_lock.h"
@@ -48,11 +49,18 @@ void draw_elements(GLContext* gc, GLenum mode, int count, Elements element) {
   glEnd();
 }
 
+// Only under GL_COMPILE_AND_EXECUTE can a list be compiled inside glBegin. The command is refused then, as it would be
+// outside a list, and the list holds what GL_COMPILE would give it.
 template <class Elements>
 void record_elements(GLContext* gc, GLenum mode, int count, Elements element) {
-  gc->dispatch.active.glBegin(mode);
-  for (int i = 0; i < count; ++i) fetch_element(gc->arrays, gc->arrays.enabled, element(i));
-  gc->dispatch.active.glEnd();
+  const bool refused = gc->begin_state == BeginState::inside;
+  {
+    const ScopedValue record_only{gc->lists.list_mode, refused ? GLenum{GL_COMPILE} : gc->lists.list_mode};
+    gc->dispatch.active.glBegin(mode);
+    for (int i = 0; i < count; ++i) fetch_element(gc->arrays, gc->arrays.enabled, element(i));
+    gc->dispatch.active.glEnd();
+  }
+  if (refused) gl_record_error(GL_INVALID_OPERATION);
 }
 
 void draw_strips(GLContext* gc, int count, const void* indices) {
@@ -72,13 +80,22 @@ void draw_triangles_as_strips(GLContext* gc, int count, const void* indices) {
   draw_strips(gc, count, indices);
 }
 
-// The context, or null once the error is recorded.
-GLContext* check_draw(GLenum mode, GLint first, GLsizei count) {
-  GLContext* gc = context_outside_begin();
-  if (!gc) return nullptr;
-  if (first >= 0 && count >= 0 && is_primitive_mode(mode)) return gc;
-  gl_record_error(first < 0 || count < 0 ? GL_INVALID_VALUE : GL_INVALID_ENUM);
+GLenum draw_check_args(GLenum mode, GLint first, GLsizei count) {
+  if (first < 0 || count < 0) return GL_INVALID_VALUE;
+  return is_primitive_mode(mode) ? GL_NO_ERROR : GL_INVALID_ENUM;
+}
+
+// Both give the context, or null once the error is recorded.
+
+GLContext* check_recorded_draw(GLenum mode, GLint first, GLsizei count) {
+  const GLenum error = draw_check_args(mode, first, count);
+  if (!error) return current_context();
+  gl_record_error(error);
   return nullptr;
+}
+
+GLContext* check_draw(GLenum mode, GLint first, GLsizei count) {
+  return context_outside_begin() ? check_recorded_draw(mode, first, count) : nullptr;
 }
 
 }  // namespace
@@ -123,11 +140,13 @@ void APIENTRY glDrawArraysEXT_impl(GLenum mode, GLint first, GLsizei count) { gl
 void APIENTRY glArrayElement_save(GLint i) { glArrayElement(i); }
 
 void APIENTRY glDrawArrays_save(GLenum mode, GLint first, GLsizei count) {
-  if (GLContext* gc = check_draw(mode, first, count)) record_elements(gc, mode, count, Consecutive{size_t(first)});
+  if (GLContext* gc = check_recorded_draw(mode, first, count)) {
+    record_elements(gc, mode, count, Consecutive{size_t(first)});
+  }
 }
 
 void APIENTRY glDrawElements_save(GLenum mode, GLsizei count, GLenum type, const void* indices) {
-  GLContext* gc = check_draw(mode, 0, count);
+  GLContext* gc = check_recorded_draw(mode, 0, count);
   if (!gc) return;
   switch (type) {
     case GL_UNSIGNED_BYTE: return record_elements(gc, mode, count, Listed<GLubyte>{indices});

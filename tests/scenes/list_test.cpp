@@ -139,6 +139,40 @@ TEST_F(Lists, ArgumentErrorsComeAtEachRun) {
   EXPECT_EQ(glGetError(), GLenum{GL_OUT_OF_MEMORY});
 }
 
+TEST_F(Lists, CompilingAndExecutingRecordsWhatCompilingAloneWould) {
+  static const GLfloat positions[] = {10, 10, 20, 20, 30, 30};
+  static const GLubyte indices[] = {0, 1, 2};
+  glVertexPointer(2, GL_FLOAT, 0, positions);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  const std::pair<const char*, void (*)()> draws[] = {
+      {"glDrawArrays", [] { glDrawArrays(GL_POINTS, 0, 3); }},
+      {"glDrawElements", [] { glDrawElements(GL_LINES, 2, GL_UNSIGNED_BYTE, indices); }},
+  };
+  for (const auto& [name, draw] : draws) {
+    SCOPED_TRACE(name);
+    const auto commands = [draw] {
+      glPassThrough(1);
+      glBegin(GL_POINTS);
+      draw();
+      glVertex2f(40, 40);
+      glEnd();
+      glPassThrough(2);
+    };
+    compile(1, commands);
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    const Numbers executed = feedback_of(GL_2D, [&] { compile(2, commands, GL_COMPILE_AND_EXECUTE); });
+    EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+    EXPECT_EQ(executed, feedback_of(GL_2D, commands));
+    EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+
+    const Numbers compiled = feedback_of(GL_2D, [] { glCallList(1); });
+    const GLenum compiled_error = glGetError();
+    EXPECT_EQ(compiled_error, GLenum{GL_INVALID_OPERATION});
+    EXPECT_EQ(feedback_of(GL_2D, [] { glCallList(2); }), compiled);
+    EXPECT_EQ(glGetError(), compiled_error);
+  }
+}
+
 TEST_F(Lists, ClientStateAndProxiesActAtOnce) {
   compile(1, [] {
     glEnable(GL_VERTEX_ARRAY);
