@@ -1,6 +1,7 @@
 // Clipping, held against the same primitive drawn whole.
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <random>
 
 #include "support/geometry.h"
@@ -121,6 +122,53 @@ TEST_F(Clipping, AnUnfilledQuadShowsNoDiagonal) {
       return Box{8, 8, 99, 33}.holds(x, y) && !Box{9, 9, 99, 31}.holds(x, y) ? white : black;
     };
     EXPECT_TRUE(shows(outline, expected)) << mode;
+  }
+}
+
+// Clipping changes the flags of the vertices that it cuts, and makes vertices of its own. Neither may reach the arrays
+// that the flags came from.
+TEST_F(Clipping, EdgeFlagsAreLeftInTheClientsArrayAndInAList) {
+  start();
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  constexpr int quads = 4, vertices = 4 * quads;
+  Corners corners;
+  for (int i = 0; i < vertices; ++i) {
+    const int corner = i % 4, bottom = 4 + 15 * (i / 4);
+    corners.push_back({corner == 1 || corner == 2 ? 99.5f : -9.5f + 5 * corner, float(bottom + 10 * (corner >= 2)),
+                       white, bool(0xB5C3A69Du >> i & 1)});
+  }
+  const Picture expected = picture_of(GL_QUADS, corners);
+  EXPECT_FALSE(shows_only(expected, black));
+
+  std::vector<GLfloat> positions;
+  std::vector<GLboolean> flags(vertices + 8, GL_TRUE);  // a lock that ends short of the array
+  for (int i = 0; i < vertices; ++i) {
+    positions.insert(positions.end(), {corners[i].x, corners[i].y});
+    flags[i] = corners[i].edge;
+  }
+  const std::vector<GLboolean> given = flags;
+  std::vector<GLuint> indices(vertices);
+  std::iota(indices.begin(), indices.end(), 0);
+  glVertexPointer(2, GL_FLOAT, 0, positions.data());
+  glEdgeFlagPointer(0, flags.data());
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_EDGE_FLAG_ARRAY);
+  const auto draw_arrays = [&] { glDrawElements(GL_QUADS, vertices, GL_UNSIGNED_INT, indices.data()); };
+  GL_EXTENSION(glLockArraysEXT)(0, vertices);
+  for (int run = 0; run < 2; ++run) EXPECT_TRUE(same_picture(picture_of(draw_arrays), expected)) << run;
+  GL_EXTENSION(glUnlockArraysEXT)();
+  EXPECT_EQ(flags, given);
+
+  glNewList(1, GL_COMPILE);
+  draw_arrays();
+  glEndList();
+  glNewList(2, GL_COMPILE);
+  draw(GL_QUADS, corners);
+  glEndList();
+  for (GLuint list : {1, 2}) {
+    for (int run = 0; run < 2; ++run) {
+      EXPECT_TRUE(same_picture(picture_of([=] { glCallList(list); }), expected)) << list << ", " << run;
+    }
   }
 }
 

@@ -165,6 +165,28 @@ TEST_F(Evaluators, AMeshIsItsGridPointsInTheStatedOrder) {
   EXPECT_TRUE(shows_box(picture(), {4, 4, 40, 40}, red));
 }
 
+// Grids that differ in every number, on and off their ends, where the steps are exact.
+TEST_F(Evaluators, AGridPointIsTheCoordinateThatItStandsFor) {
+  const GLfloat patch[] = {4, 4, 0, 4, 60, 0.5, 44, 4, -0.5, 60, 50, 0.25};
+  const GLfloat colors[] = {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1, 1, 1, 0, 0.5};
+  glMap2f(GL_MAP2_VERTEX_3, 0, 1, 6, 2, 2, 4.5, 3, 2, patch);
+  glMap2f(GL_MAP2_COLOR_4, 0, 1, 8, 2, 2, 4.5, 4, 2, colors);
+  glMap1f(GL_MAP1_VERTEX_3, -1, 3, 3, 2, patch);
+  for (GLenum map : {GL_MAP2_VERTEX_3, GL_MAP2_COLOR_4, GL_MAP1_VERTEX_3}) glEnable(map);
+  glMapGrid2f(4, 0, 1, 5, 2, 4.5);
+  glMapGrid1f(8, -1, 3);
+  const auto fed = [](auto evaluate) {
+    return feedback_of(GL_3D_COLOR, [&] { glBegin(GL_POINTS), evaluate(), glEnd(); });
+  };
+  for (const auto& [i, j] : {std::pair{0, 0}, {1, 3}, {3, 1}, {4, 5}, {2, 5}, {4, 2}, {5, 1}}) {
+    SCOPED_TRACE(testing::Message() << i << ", " << j);
+    const Numbers expected = fed([=] { glEvalCoord2f(0.25f * i, 2 + 0.5f * j); });
+    ASSERT_EQ(expected.size(), 8u);
+    EXPECT_EQ(fed([=] { glEvalPoint2(i, j); }), expected);
+    EXPECT_EQ(fed([=] { glEvalPoint1(j); }), fed([=] { glEvalCoord1f(-1 + 0.5f * j); }));
+  }
+}
+
 TEST_F(Evaluators, TheAutomaticNormalIsThatOfTheProjectedSurface) {
   // The plane z = (x - 8) * 3 / 4 in units of 1/32, once with weights that differ from corner to corner.
   const GLfloat plain[] = {8, 8, 0, 8, 24, 0, 24, 8, 12, 24, 24, 12};

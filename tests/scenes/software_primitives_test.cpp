@@ -181,11 +181,12 @@ TEST_F(SoftwarePrimitives, ASmoothLineFadesOverOnePixelAtItsSidesEndsAndDashes) 
     Place a, b;
     float width;
     GLushort pattern;
+    bool stippled;  // the pattern is set either way
   };
-  const Case cases[] = {{{8.2f, 9.7f}, {55.1f, 30.3f}, 1, 0xFFFF},
-                        {{50, 52}, {12, 13}, 10, 0xFFFF},
-                        {{30.5f, 8}, {24, 57.5f}, 3.5f, 0x3CF1},
-                        {{20.3f, 20.4f}, {20.8f, 20.1f}, 4, 0xFFFF}};
+  const Case cases[] = {{{8.2f, 9.7f}, {55.1f, 30.3f}, 1, 0x3CF1, false},
+                        {{50, 52}, {12, 13}, 10, 0x00FF, false},
+                        {{30.5f, 8}, {24, 57.5f}, 3.5f, 0x3CF1, true},
+                        {{20.3f, 20.4f}, {20.8f, 20.1f}, 4, 0xFFFF, true}};
   start_software();
   add_up_coverage(255);
   glEnable(GL_LINE_SMOOTH);
@@ -193,7 +194,7 @@ TEST_F(SoftwarePrimitives, ASmoothLineFadesOverOnePixelAtItsSidesEndsAndDashes) 
     clear_to(black);
     glLineWidth(line.width);
     glLineStipple(2, line.pattern);
-    (line.pattern == 0xFFFF ? glDisable : glEnable)(GL_LINE_STIPPLE);
+    (line.stippled ? glEnable : glDisable)(GL_LINE_STIPPLE);
     draw_primitive(GL_LINES, {line.a, line.b});
 
     const auto expected = [&](int x, int y) {
@@ -201,7 +202,7 @@ TEST_F(SoftwarePrimitives, ASmoothLineFadesOverOnePixelAtItsSidesEndsAndDashes) 
       const double px = x + 0.5 - line.a.x, py = y + 0.5 - line.a.y;
       const double along = (px * dx + py * dy) / length, across = std::abs(px * dy - py * dx) / length;
       const auto ramp = [](double inside) { return std::clamp(inside + 0.5, 0.0, 1.0); };
-      const auto bit = [&](int i) { return double(line.pattern >> i / 2 % 16 & 1); };
+      const auto bit = [&](int i) { return double(!line.stippled || line.pattern >> i / 2 % 16 & 1); };
       const double position = std::max(along - 0.5, 0.0);
       const double dash = std::lerp(bit(position), bit(position + 1), position - int(position));
       return grey(std::lround(255 * ramp(line.width / 2 - across) * ramp(along) * ramp(length - along) * dash));
