@@ -11,6 +11,7 @@
 #include "chip/raster_points.h"
 #include "pipeline/attribute_forms.h"
 #include "pipeline/pipeline.h"
+#include "pipeline/round_points.h"
 
 namespace zephrel {
 namespace {
@@ -97,10 +98,8 @@ void emit_point(GLContext* gc, VertexIndex vertex) {
 }
 
 void emit_point_quad(GLContext* gc, VertexIndex vertex) {
-  const PointState& point = gc->point;
   const ChipVertex center{gc->vb.window_positions[vertex], gc->vb.color_of(vertex), ChipVertex::no_specular, {}};
-  const float size = clamp_to(float(point.size.aliased) * center.position.w * 2, point.min_size, point.max_size);
-  auto corners = square_around(center, size * 0.5f);
+  auto corners = square_around(center, attenuated_point_size(gc->point, center.position.w) * 0.5f);
   corners[0].texcoord = {1, 1};
   corners[1].texcoord = {1, 0};
   corners[3].texcoord = {0, 1};

@@ -71,7 +71,4 @@ bool vertex_buffer_wrap(GLContext* gc);
 void select_vertex_latch(GLContext* gc);
 void latch_normal_colour_edge_texcoord_fog(GLContext* gc, size_t vertex);
 
-// Binds and enables the texture that makes attenuated points round. The application sees the change.
-void set_up_round_points();
-
 }  // namespace zephrel

@@ -6,6 +6,7 @@
 #include "gl/entry_points.h"
 #include "pipeline/batch.h"
 #include "pipeline/pipeline.h"
+#include "pipeline/round_points.h"
 #include "pipeline/stages.h"
 
 namespace zephrel {

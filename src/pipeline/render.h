@@ -27,6 +27,7 @@ void sw_triangles(GLContext* gc, TriangleOrder order, VertexIndex first, int cou
 void sw_triangles_indexed(GLContext* gc, TriangleOrder order, IndexList list, int count);
 void sw_line(GLContext* gc, VertexIndex a, VertexIndex b);
 void sw_point(GLContext* gc, VertexIndex a);
+void sw_round_point(GLContext* gc, VertexIndex a);
 void make_feedback_vertex(const GLContext* gc, RasterVertex* record, size_t vertex);
 // With the texture coordinates as they are, q included, and w the vertex's own.
 void make_raster_vertex(const GLContext* gc, RasterVertex* record, size_t vertex);

@@ -3,6 +3,8 @@
 
 #include "base/rounding.h"
 #include "pipeline/render.h"
+#include "pipeline/round_points.h"
+#include "swrast/swrast.h"
 
 namespace zephrel {
 namespace {
@@ -54,6 +56,13 @@ void sw_line(GLContext* gc, VertexIndex a, VertexIndex b) {
   make_feedback_vertex(gc, &to, b);
   const ScopedValue provoking{gc->vb.provoking_vertex_record, &to};
   gc->procs.line(gc, &from, &to);
+}
+
+// The texture lies across the square whatever the vertex's coordinates, and the vertex's w sizes it.
+void sw_round_point(GLContext* gc, VertexIndex a) {
+  RasterVertex point;
+  make_raster_vertex(gc, &point, a);
+  render_round_point(gc, point, attenuated_point_size(gc->point, point.window.w));
 }
 
 void sw_point(GLContext* gc, VertexIndex a) {

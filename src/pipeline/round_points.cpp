@@ -1,8 +1,9 @@
 // The texture that makes attenuated points round.
+#include "pipeline/round_points.h"
 #include "base/math.h"
 #include "base/rounding.h"
+#include "gl/context.h"
 #include "gl/entry_points.h"
-#include "pipeline/batch.h"
 #include "texture/texture.h"
 
 namespace zephrel {

@@ -74,7 +74,7 @@ void derive_polygon_work(GLContext* gc) {
 void choose_point_and_line_procs(GLContext* gc) {
   VertexBuffer& vb = gc->vb;
   if (gc->device.software_path) {
-    vb.point_proc = sw_point;
+    vb.point_proc = gc->point.attenuated && gc->render_mode == GL_RENDER ? sw_round_point : sw_point;
     vb.line_proc = sw_line;
     return;
   }

@@ -1,6 +1,7 @@
 // Points. A point's colour is worked out once, and its fragments are drawn one by one.
 #include "swrast/primitive.h"
 #include "swrast/swrast.h"
+#include "swrast/triangle.h"
 
 namespace zephrel {
 
@@ -76,6 +77,21 @@ void render_point_smooth(GLContext* gc, RasterVertex* vertex) {
   });
 }
 
+// The corners of the chip's square, snapped as the corners of its triangles are.
+struct RoundPointSquare {
+  Corner low, high;
+  Rect pixels;
+
+  RoundPointSquare(const GLContext* gc, const Vec4& centre, float half)
+      : low(snap_to_chip_grid(gc, {centre.x - half, centre.y - half, centre.z, centre.w})),
+        high(snap_to_chip_grid(gc, {centre.x + half, centre.y + half, centre.z, centre.w})),
+        pixels{first_beyond(low.x), first_beyond(low.y), first_beyond(high.x), first_beyond(high.y)} {}
+
+  // Across the square from (0, 0) to (1, 1), at a pixel's centre.
+  float s_at(int x) const { return float((x + 0.5 - low.x) / (high.x - low.x)); }
+  float t_at(int y) const { return float((y + 0.5 - low.y) / (high.y - low.y)); }
+};
+
 PointFn point_proc_for(const GLContext* gc) {
   if (gc->render_mode == GL_FEEDBACK) return feedback_point;
   if (gc->render_mode == GL_SELECT) return select_point;
@@ -87,5 +103,29 @@ PointFn point_proc_for(const GLContext* gc) {
 }  // namespace
 
 void pick_point_proc(GLContext* gc) { gc->procs.point = point_proc_for(gc); }
+
+// The texture is sampled at each fragment, with the level of detail of the whole square.
+void render_round_point(GLContext* gc, const RasterVertex& vertex, float size) {
+  if (!within_reach(vertex) || !(size > 0 && size < coordinate_limit)) return;
+  const RoundPointSquare square{gc, vertex.window, size * 0.5f};
+  if (square.pixels.empty()) return;
+  const bool textured = gc->raster_flags.has(Raster::texture), fogged = gc->raster_flags.has(Raster::fog);
+
+  with_buffers(gc, [&] {
+    const Color color = gc->buffers.draw->from_vertex(vertex.color);
+    const float step_s = square.s_at(1) - square.s_at(0), step_t = square.t_at(1) - square.t_at(0);
+    const float rho2 = textured ? gc->texture.procs.lambda(gc, {0, 0, 1}, {step_s, 0, 0}, {0, step_t, 0}) : 0;
+    const uint32_t z = fragment_depth(&gc->buffers.depth, vertex.window.z);
+    const Rect rect = intersect(square.pixels, gc->sw.bounds);
+    for (int y = rect.y0; y < rect.y1; ++y) {
+      for (int x = rect.x0; x < rect.x1; ++x) {
+        Color fragment = color;
+        if (textured) gc->texture.procs.fragment(gc, &fragment, square.s_at(x), square.t_at(y), rho2);
+        if (fogged) fragment = fog_color_by_factor(gc, fragment, vertex.fog);
+        draw_fragment(gc, {x, y, z, fragment});
+      }
+    }
+  });
+}
 
 }  // namespace zephrel

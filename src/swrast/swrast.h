@@ -9,6 +9,7 @@
 namespace zephrel {
 
 struct GLContext;
+struct RasterVertex;
 
 bool swrast_init(GLContext* gc);
 void swrast_free(GLContext* gc);
@@ -32,5 +33,9 @@ void pick_span_procs(GLContext* gc);
 void pick_triangle_procs(GLContext* gc);
 void pick_point_proc(GLContext* gc);
 void pick_line_procs(GLContext* gc);
+
+// A point under distance attenuation: the chip's square of the given size, with the bound texture whole across it.
+// It takes no separate specular colour, as the chip does not.
+void render_round_point(GLContext* gc, const RasterVertex& vertex, float size);
 
 }  // namespace zephrel

@@ -10,8 +10,6 @@
 
 namespace zephrel {
 
-namespace {
-
 // The chip's own grid, so that the two agree on a pixel whose centre an edge only just misses. The grid is too coarse
 // for the sub-pixel step by which a top-down drawable's vertices are raised, and that decides the ties: it is put back.
 Corner snap_to_chip_grid(const GLContext* gc, const Vec4& window) {
@@ -20,8 +18,9 @@ Corner snap_to_chip_grid(const GLContext* gc, const Vec4& window) {
   return {snap(window.x), snap(window.y) - (gc->window.y_inverted ? subpixel_step : 0)};
 }
 
-// The first row or column whose centre lies beyond the coordinate.
 int first_beyond(double coordinate) { return floor_to_int(coordinate + 0.5); }
+
+namespace {
 
 struct Edge {
   Fixed x, step;  // half a pixel to the right, so that the whole part is the first column beyond the edge

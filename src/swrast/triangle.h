@@ -19,6 +19,10 @@ struct Triangle {
 };
 
 using SnapFn = Corner (*)(const GLContext* gc, const Vec4& window);
+Corner snap_to_chip_grid(const GLContext* gc, const Vec4& window);
+
+// The first row or column whose centre lies beyond the coordinate.
+int first_beyond(double coordinate);
 
 // Moves the vertices onto a grid with `snap`. False when no area is left.
 bool triangle_plane_equation(GLContext* gc, const std::array<const RasterVertex*, 3>& vertices, SnapFn snap,

@@ -13,6 +13,74 @@ void attenuate() {
   GL_EXTENSION(glPointParameterfvEXT)(GL_DISTANCE_ATTENUATION_EXT, attenuation);
 }
 
+// A pixel of the disc's fading rim, or next to which the picture changes between black and not black.
+bool on_an_edge(const Picture& picture, int x, int y) {
+  if (picture.at(x, y) != black && picture.at(x, y) != white) return true;
+  bool lit = false, dark = false;
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      const int nx = x + dx, ny = y + dy;
+      if (nx < 0 || ny < 0 || nx >= picture.width() || ny >= picture.height()) continue;
+      (picture.at(nx, ny) == black ? dark : lit) = true;
+    }
+  }
+  return lit && dark;
+}
+
+// Software may differ from the chip only where the chip's disc has its edge.
+testing::AssertionResult same_disc(const Picture& software, const Picture& chip) {
+  for (int y = 0; y < chip.height(); ++y) {
+    for (int x = 0; x < chip.width(); ++x) {
+      if (!same_color(software.at(x, y), chip.at(x, y), 1) && !on_an_edge(chip, x, y)) {
+        return testing::AssertionFailure() << "at " << x << ", " << y << ": " << software.at(x, y) << " in software, "
+                                           << chip.at(x, y) << " on the chip";
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST_F(AttenuatedPoints, SoftwareDrawsTheDiscThatTheChipDraws) {
+  struct Case {
+    const char* name;
+    std::array<float, 4> vertex;
+    float size;
+    bool blended;
+  };
+  const Case cases[] = {
+      {"on a pixel's corner", {32, 32, 0, 1}, 8, false},
+      {"between corners", {31.3f, 32.6f, 0.5f, 1}, 8, false},
+      {"blended", {32, 32, 0, 1}, 8, true},
+      {"far away", {40, 48, 0, 2}, 8, false},
+      {"at the window's edge", {3, 60, 0, 1}, 5, true},
+  };
+  start();
+  attenuate();
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    glPointSize(c.size);
+    (c.blended ? glEnable : glDisable)(GL_BLEND);
+    const auto draw_point = [&] {
+      glColor3ub(255, 255, 255);
+      glBegin(GL_POINTS);
+      glVertex4fv(c.vertex.data());
+      glEnd();
+    };
+    const Picture chip = picture_of(draw_point);
+    glEnable(GL_STENCIL_TEST);
+    const Picture software = picture_of(draw_point);
+    glDisable(GL_STENCIL_TEST);
+    EXPECT_TRUE(same_disc(software, chip));
+    EXPECT_GT(64 * 64 - chip.count(black), 20);
+  }
+
+  // Twice the size at w = 1, of which the texture's disc fills four fifths across.
+  glPointSize(8);
+  glDisable(GL_BLEND);
+  EXPECT_EQ(picture_of(GL_POINTS, {{32, 32}}).count(white), 177);
+}
+
 // Whatever state the application has set, and whenever: only the disc reaches the texture.
 TEST_F(AttenuatedPoints, TheirTextureTakesNoStateOfTheApplication) {
   const auto draw_disc = [this] {
