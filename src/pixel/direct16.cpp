@@ -45,7 +45,7 @@ void draw_bytes_to_16(GLContext* gc, const PixelWriting& writing, const void* ro
 template <const ByteOrder& Order>
 void draw_pixels_rgba_to_16(GLContext* gc, const PixelWriting& writing, const void* row, int y) {
   const ColorSurface& surface = *gc->buffers.draw;
-  const PixelPacker packer{surface};
+  const PixelPacker<> packer{surface};
   const Color max = surface.max;
   const std::array<float, 4> offsets =
       gc->raster_flags.has(Raster::dither) ? dither_offsets[y & 3] : std::array<float, 4>{};

@@ -54,7 +54,7 @@ void clear_by_fill(ColorSurface* surface) {
   const GLContext* gc = surface->gc;
   const Color color = gc->color_buffer.clear * surface->max;
   const uint32_t alpha = static_cast<uint32_t>(round_nearest(color.a)) << surface->shift.a & gc->visual.alpha_mask;
-  fill_clip_rect(*surface, PixelPacker{*surface}.rounded(color) | alpha);
+  fill_clip_rect(*surface, PixelPacker<>{*surface}.rounded(color) | alpha);
 }
 
 void clear_masked(ColorSurface* surface) {

@@ -92,8 +92,15 @@ struct InlineStore16 {
 
 constexpr Stage store_span = stage_of<StoreByPixels<RowWalk>>;
 constexpr Stage store_span_16 = stage_of<InlineStore16>;
-constexpr Stage store_span_16_plain = stage_of<Store16<RowWalk, Store16Kind::smooth>>;
-constexpr Stage store_span_16_dither = stage_of<Store16<RowWalk, Store16Kind::dither>>;
+template <class Channels>
+constexpr Stage store_span_16_plain = stage_of<Store16<RowWalk, Store16Kind::smooth, Channels>>;
+template <class Channels>
+constexpr Stage store_span_16_dither = stage_of<Store16<RowWalk, Store16Kind::dither, Channels>>;
+
+template <class Channels>
+Stage whole_16_store(const GLContext* gc) {
+  return gc->raster_flags.has(Raster::dither) ? store_span_16_dither<Channels> : store_span_16_plain<Channels>;
+}
 
 uint32_t channel_bits(const VisualConfig& visual, const ColorMask& mask) {
   return (mask.red ? visual.red_mask : 0) | (mask.green ? visual.green_mask : 0) | (mask.blue ? visual.blue_mask : 0) |
@@ -109,7 +116,8 @@ void setup_masks(const GLContext* gc, ColorSurface* surface) {
 
 void setup_surface_16(GLContext* gc, ColorSurface* surface) {
   setup_masks(gc, surface);
-  const Stage whole = gc->raster_flags.has(Raster::dither) ? store_span_16_dither : store_span_16_plain;
+  const Stage whole =
+      Channels565::describe(*surface) ? whole_16_store<Channels565>(gc) : whole_16_store<SurfaceChannels>(gc);
   surface->span_store = stores_whole_16(gc, *surface) ? whole : store_span_16;
 }
 

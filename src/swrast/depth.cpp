@@ -12,16 +12,6 @@ namespace zephrel {
 
 namespace {
 
-// The top byte of a 32-bit word belongs to the chip and survives every write.
-template <class Word, GLenum Func, bool Write>
-bool depth_test(uint32_t value, void* stored) {
-  constexpr uint32_t mask = DepthFormat<Word>::mask;
-  Word& word = *static_cast<Word*>(stored);
-  if (!compare(Func, value, word & mask)) return false;
-  if (Write) word = static_cast<Word>((word & ~mask) | value);
-  return true;
-}
-
 constexpr DepthTestFn depth_never = depth_test<uint16_t, GL_NEVER, false>;
 constexpr DepthTestFn depth_always = depth_test<uint16_t, GL_ALWAYS, false>;
 constexpr DepthTestFn depth16_less_write = depth_test<uint16_t, GL_LESS, true>;
@@ -89,7 +79,7 @@ constexpr DepthTestAtFn depth32_gequal_test_at = depth_test_at<uint32_t, GL_GEQU
 
 // The rows: 16 bits with writes and without, then 32 bits likewise.
 template <class Fn>
-using DepthTable = std::array<std::array<Fn, compare_function_count>, 4>;
+using DepthTable = std::array<std::array<Fn, compare_function_count>, depth_test_rows>;
 using DepthTestTable = DepthTable<DepthTestFn>;
 using DepthTestAtTable = DepthTable<DepthTestAtFn>;
 
@@ -143,8 +133,12 @@ void depth_buffer_setup(GLContext* gc, DepthBufferObject* depth) {
   (gc->visual.depth_bits > 16 ? depth32_init : depth16_init)(depth);
 }
 
+int depth_test_row(const GLContext* gc) {
+  return (holds_floats(gc->buffers.depth) ? 2 : 0) + (gc->depth.write ? 0 : 1);
+}
+
 void pick_depth_proc(GLContext* gc) {
-  const int row = (holds_floats(gc->buffers.depth) ? 2 : 0) + (gc->depth.write ? 0 : 1);
+  const int row = depth_test_row(gc);
   const GLenum column = gc->depth.func - GL_NEVER;
   gc->sw.depth_test = depth_tests[row][column];
   gc->buffers.depth.test = depth_tests_at[row][column];

@@ -13,15 +13,38 @@ constexpr Color clamp_channels(const Color& c, const Color& max) {
   return {clamp_channel(c.r, max.r), clamp_channel(c.g, max.g), clamp_channel(c.b, max.b), clamp_channel(c.a, max.a)};
 }
 
-// It holds a copy of what it needs, so that a loop which writes pixels can keep that in registers.
+// Where a surface's channels lie, as it says; the packer keeps a copy, so that a loop can hold it in registers.
+struct SurfaceChannels {
+  ChannelNumbers max;
+  ChannelShifts shift;
+
+  explicit SurfaceChannels(const ColorSurface& surface) : max(surface.whole_max), shift(surface.shift) {}
+};
+
+// The usual 16-bit layout, red in the top bits, as constants.
+struct Channels565 {
+  static constexpr ChannelNumbers max{31, 63, 31, 0};
+  static constexpr ChannelShifts shift{11, 5, 0, 0};
+
+  explicit Channels565(const ColorSurface&) {}
+  static bool describe(const ColorSurface& surface) {
+    const auto same = [](const ChannelNumbers& a, const ChannelNumbers& b) {
+      return a.r == b.r && a.g == b.g && a.b == b.b;
+    };
+    return same(surface.whole_max, max) && same(surface.shift, shift);
+  }
+};
+
+template <class Channels = SurfaceChannels>
 class PixelPacker {
  public:
-  explicit PixelPacker(const ColorSurface& surface) : max_(surface.whole_max), shift_(surface.shift) {}
+  explicit PixelPacker(const ColorSurface& surface) : channels_(surface) {}
 
   // To nearest, after adding an offset of less than a half either way.
   uint32_t rounded(const Color& color, float offset = 0) const {
-    return channel(color.r, max_.r, offset) << shift_.r | channel(color.g, max_.g, offset) << shift_.g |
-           channel(color.b, max_.b, offset) << shift_.b;
+    const ChannelNumbers &max = channels_.max, &shift = channels_.shift;
+    return channel(color.r, max.r, offset) << shift.r | channel(color.g, max.g, offset) << shift.g |
+           channel(color.b, max.b, offset) << shift.b;
   }
 
  private:
@@ -35,8 +58,7 @@ class PixelPacker {
     return whole;
   }
 
-  ChannelNumbers max_;
-  ChannelShifts shift_;
+  Channels channels_;
 };
 
 }  // namespace zephrel

@@ -2,6 +2,7 @@
 #include "swrast/span.h"
 
 #include <bit>
+#include <utility>
 
 #include "swrast/primitive.h"
 #include "swrast/stages.h"
@@ -43,7 +44,20 @@ struct RowOwnershipTest {
 
 constexpr Stage span_ownership_test = stage_of<RowOwnershipTest>;
 constexpr Stage span_polygon_stipple = stage_of<PolygonStippleTest>;
-constexpr Stage span_depth_test = stage_of<DepthTest<RowWalk>>;
+template <class Word, bool Write, size_t... Function>
+constexpr std::array<Stage, compare_function_count> row_depth_tests(std::index_sequence<Function...>) {
+  return {stage_of<RowDepthTest<Word, GL_NEVER + Function, Write>>...};
+}
+
+template <class Word, bool Write>
+constexpr auto depth_test_row_of = row_depth_tests<Word, Write>(std::make_index_sequence<compare_function_count>());
+
+// In the rows and columns of the other tables of depth tests.
+constexpr std::array<std::array<Stage, compare_function_count>, depth_test_rows> span_depth_tests{
+    depth_test_row_of<uint16_t, true>, depth_test_row_of<uint16_t, false>, depth_test_row_of<uint32_t, true>,
+    depth_test_row_of<uint32_t, false>};
+
+Stage span_depth_test(const GLContext* gc) { return span_depth_tests[depth_test_row(gc)][gc->depth.func - GL_NEVER]; }
 
 void span_run_stages(GLContext* gc) {
   const SpanStageList& list = gc->sw.span_stages;
@@ -84,11 +98,11 @@ void pick_span_procs(GLContext* gc) {
   list.count = 0;
   if (flags.has(Raster::ownership)) list.add(span_ownership_test);
   if (flags.has(Raster::polygon_stipple)) list.add(span_polygon_stipple);
-  if (flags.has(Raster::depth_test) && !flags.has(Raster::alpha_test)) list.add(span_depth_test);
-  add_color_stages(gc, list);
+  if (flags.has(Raster::depth_test) && !flags.has(Raster::alpha_test)) list.add(span_depth_test(gc));
+  add_color_stages(gc, list, alpha_use(gc));
   add_specular_stage(gc, list);
   add_alpha_test_stage(gc, list);
-  if (flags.all(Raster::depth_test | Raster::alpha_test)) list.add(span_depth_test);
+  if (flags.all(Raster::depth_test | Raster::alpha_test)) list.add(span_depth_test(gc));
 
   list.store = gc->color_buffer.draw_buffer == GL_NONE ? no_stage : gc->buffers.draw->span_store;
   list.run = gc->buffers.draw_both ? span_run_stages_both_buffers : span_run_stages;

@@ -14,12 +14,18 @@ void span_shade_flat(GLContext* gc) {
   std::fill_n(span.colors, span.count, Color{span.start.color});
 }
 
+// Without alpha where nothing after it reads alpha.
+template <bool Alpha>
 void span_shade_smooth(GLContext* gc) {
   const SpanInfo& span = gc->sw.span;
   Color color = span.start.color;
   const Color step = span.step.color;
   for (Color& out : std::span(span.colors, span.count)) {
-    out = color;
+    if (Alpha) {
+      out = color;
+    } else {
+      out.r = color.r, out.g = color.g, out.b = color.b;
+    }
     color += step;
   }
 }
@@ -60,10 +66,17 @@ constexpr Stage span_alpha_test = stage_of<AlphaTest>;
 
 }  // namespace
 
-void add_color_stages(const GLContext* gc, StageList& list) {
-  const ContextFn shade = interpolates_color(gc) ? span_shade_smooth : span_shade_flat;
+void add_color_stages(const GLContext* gc, StageList& list, AlphaUse alpha) {
+  ContextFn shade = span_shade_flat;
+  if (interpolates_color(gc)) shade = alpha == AlphaUse::unread ? span_shade_smooth<false> : span_shade_smooth<true>;
   list.add({shade, shade});
   if (gc->raster_flags.has(Raster::texture)) list.add(span_texture);
+}
+
+AlphaUse alpha_use(const GLContext* gc) {
+  const bool read =
+      gc->visual.alpha_mask != 0 || gc->raster_flags.any(Raster::texture | Raster::alpha_test | Raster::blend);
+  return read ? AlphaUse::read : AlphaUse::unread;
 }
 
 void add_specular_stage(const GLContext* gc, StageList& list) {

@@ -7,8 +7,12 @@
 
 namespace zephrel {
 
-// Shading, then texturing as RasterFlags asks.
-void add_color_stages(const GLContext* gc, StageList& list);
+// Whether anything reads a fragment's alpha: texturing, the alpha test, blending or a buffer that keeps it.
+enum class AlphaUse { read, unread };
+AlphaUse alpha_use(const GLContext* gc);
+
+// Shading, then texturing as RasterFlags asks. Shading may leave alpha out where it is unread.
+void add_color_stages(const GLContext* gc, StageList& list, AlphaUse alpha = AlphaUse::read);
 void add_specular_stage(const GLContext* gc, StageList& list);
 void add_alpha_test_stage(const GLContext* gc, StageList& list);
 
@@ -51,8 +55,14 @@ class DepthWalk<uint16_t> {
   }
   void advance() { value_ += step_; }
 
+  // The values lie on a line, so the first and the last of a run show whether it has any to clamp.
+  bool stays_in_range(int count) const { return in_range(value_) && in_range(value_ + step_ * (count - 1)); }
+  uint32_t value_in_range() const { return static_cast<uint32_t>(whole_part(value_)); }
+
  private:
   static constexpr uint32_t deepest = DepthFormat<uint16_t>::mask;
+
+  static bool in_range(Fixed value) { return static_cast<uint32_t>(whole_part(value)) <= deepest; }
   static constexpr double max_step = 4;  // in window depths; it keeps every sum in range
 
   static Fixed scaled(double z, double limit) {
@@ -73,6 +83,9 @@ class DepthWalk<uint32_t> {
   }
   void advance() { z_ += step_; }
 
+  bool stays_in_range(int) const { return false; }
+  uint32_t value_in_range() const { return value(); }
+
  private:
   double z_, step_;
 };
@@ -92,6 +105,27 @@ struct DepthTest {
     DepthWalk<Word> depth{span};
     const auto passes = [&](int) { return depth_test(depth.value(), &walk.template element<Word>()); };
     filter_fragments<Masked>(span, passes, walk, depth);
+  }
+};
+
+// A row's test has its function and write mask built in, so that it makes no call for each fragment.
+template <class Word, GLenum Func, bool Write>
+struct RowDepthTest {
+  template <bool Masked>
+  static void run(GLContext* gc) {
+    const SpanInfo& span = gc->sw.span;
+    const DepthWalk<Word> depth{span};
+    depth.stays_in_range(span.count) ? test<Masked, false>(gc, depth) : test<Masked, true>(gc, depth);
+  }
+
+  template <bool Masked, bool Clamp>
+  static void test(GLContext* gc, DepthWalk<Word> depth) {
+    SpanInfo& span = gc->sw.span;
+    Word* stored = reinterpret_cast<Word*>(gc->buffers.depth.address(span.x, span.y));
+    const auto passes = [&](int i) {
+      return depth_test<Word, Func, Write>(Clamp ? depth.value() : depth.value_in_range(), &stored[i]);
+    };
+    filter_fragments<Masked>(span, passes, depth);
   }
 };
 

@@ -28,13 +28,13 @@ inline bool stores_whole_16(const GLContext* gc, const ColorSurface& surface) {
 
 enum class Store16Kind { flat, smooth, dither };
 
-template <class Walk, Store16Kind Kind>
+template <class Walk, Store16Kind Kind, class Channels = SurfaceChannels>
 struct Store16 {
   template <bool Masked>
   static void run(GLContext* gc) {
     const SpanInfo& span = gc->sw.span;
     const Color* colors = span.colors;
-    const PixelPacker packer{*span.surface};
+    const PixelPacker<Channels> packer{*span.surface};
     const uint32_t flat_pixel = Kind == Store16Kind::flat ? packer.rounded(colors[0]) : 0;
     Walk walk{span, *span.surface};
     const auto store = [&](int i) {

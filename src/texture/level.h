@@ -47,6 +47,27 @@ void tex_store_bordered(const TextureLevel& level, const TexelRegion& region);
 // Copies the blocks of a rectangle of a compressed level out, row by row.
 void tex_read_blocks(const TextureLevel& level, const Rect& rect, uint8_t* blocks);
 
+// Converts columns x to end of the first row of a stripe; returns the next source texel. Texels lie in columns four
+// wide, so the address steps by one texel and jumps at the end of each column.
+template <uint32_t Bits>
+const uint8_t* convert_stripe_row(TexelConverterFn convert, const uint8_t* source, uint8_t* stripe, uint32_t x,
+                                  uint32_t end) {
+  using T = Tile<Bits>;
+  if constexpr (Bits == 4) {
+    for (; x < end; x += block_side) source = convert(source, stripe + T::offset_in_stripe(x, 0));
+  } else {
+    constexpr uint32_t texel_bytes = Bits / 8, column_width = 4;
+    constexpr uint32_t to_next_column = T::offset_in_stripe(column_width, 0) - column_width * texel_bytes;
+    uint8_t* out = stripe + T::offset_in_stripe(x, 0);
+    while (x < end) {
+      const uint32_t column_end = std::min(end, (x | (column_width - 1)) + 1);
+      for (; x < column_end; ++x, out += texel_bytes) source = convert(source, out);
+      out += to_next_column;
+    }
+  }
+  return source;
+}
+
 template <uint32_t Bits>
 void tex_store_region(const TextureLevel& level, TexelConverterFn convert, const TexelRegion& region) {
   constexpr uint32_t step = Bits == 4 ? block_side : 1, tile_width = Tile<Bits>::width;
@@ -57,10 +78,8 @@ void tex_store_region(const TextureLevel& level, TexelConverterFn convert, const
     // Whatever the placement, a row stays in one stripe for the width of a tile.
     for (uint32_t tile = left - left % tile_width; tile < right; tile += tile_width) {
       uint8_t* stripe = level.system_copy + tex_tile_offset<Bits>(level.layout, tile, y);
-      const uint32_t end = std::min(right - tile, tile_width);
-      for (uint32_t x = std::max(left, tile) - tile; x < end; x += step) {
-        source = convert(source, stripe + Tile<Bits>::offset_in_stripe(x, 0));
-      }
+      source = convert_stripe_row<Bits>(convert, source, stripe, std::max(left, tile) - tile,
+                                        std::min(right - tile, tile_width));
     }
   }
 }
