@@ -1,51 +1,11 @@
 // The choice of the drawing procedures, and those that hand whole runs to the chip.
 #include "pipeline/render.h"
 
-#include <bit>
-
-#include "base/math.h"
 #include "chip/emit.h"
 #include "pipeline/decompose.h"
 
 namespace zephrel {
 namespace {
-
-// Skips vertices that lie this close to the last end point, in pixels, and those this close to a straight line.
-constexpr float merge_tolerance = 0.5f;
-
-bool same_sign(float a, float b) { return (std::bit_cast<int32_t>(a) ^ std::bit_cast<int32_t>(b)) >= 0; }
-
-// The last vertex that the segment from `start` through `end` can be stretched to.
-VertexIndex extend_segment(const VertexBuffer& vb, VertexIndex start, VertexIndex end, VertexIndex last) {
-  const Vec4* window = vb.window_positions;
-  const Vec4 step = window[end] - window[start];
-  const float tolerance = std::max(math::abs(step.x), math::abs(step.y)) * merge_tolerance;
-  for (; end < last; ++end) {
-    const Vec4 onward = window[end + 1] - window[end], whole = window[end + 1] - window[start];
-    const bool continues = same_sign(onward.x, step.x) && same_sign(onward.y, step.y) &&
-                           vb.color_of(end + 1) == vb.color_of(start) &&
-                           math::abs(whole.x * step.y - whole.y * step.x) <= tolerance;
-    if (!continues) break;
-  }
-  return end;
-}
-
-// Each segment costs the chip a packet, so a finely divided curve is drawn with fewer.
-void render_line_strip_merged(GLContext* gc, VertexIndex first, int count) {
-  const VertexBuffer& vb = gc->vb;
-  auto close_by = [&](VertexIndex a, VertexIndex b) {
-    const Vec4 apart = vb.window_positions[a] - vb.window_positions[b];
-    return math::abs(apart.x) < merge_tolerance && math::abs(apart.y) < merge_tolerance;
-  };
-
-  const VertexIndex last = first + count - 1;
-  for (VertexIndex start = first, end; start < last; start = end) {
-    end = start + 1;
-    while (end < last && close_by(end, start)) ++end;
-    end = extend_segment(vb, start, end, last);
-    vb.line_proc(gc, start, end);
-  }
-}
 
 template <class Vertices>
 void render_each_point_or_line(GLContext* gc, GLenum mode, Vertices vertices, int count) {
@@ -99,6 +59,10 @@ constexpr auto render_indexed_plain = render_on_chip<false, IndexList>;
 constexpr auto render_batch_flat = render_on_chip<true, VertexIndex>;
 constexpr auto render_indexed_flat = render_on_chip<true, IndexList>;
 
+void render_line_strip_whole(GLContext* gc, VertexIndex first, int count) {
+  render_each_point_or_line(gc, GL_LINE_STRIP, first, count);
+}
+
 DrawProcs draw_procs_for_state(const GLContext* gc) {
   const RenderFlags flags = gc->vb.render_flags;
   if (gc->render_mode == GL_SELECT) return {select_batch, select_indexed};
@@ -112,7 +76,7 @@ DrawProcs draw_procs_for_state(const GLContext* gc) {
 }  // namespace
 
 void render_points_or_lines(GLContext* gc, GLenum mode, VertexIndex first, int count) {
-  if (mode == GL_LINE_STRIP) return render_line_strip_merged(gc, first, count);
+  if (mode == GL_LINE_STRIP) return gc->vb.line_strip(gc, first, count);
   render_each_point_or_line(gc, mode, first, count);
 }
 
@@ -123,6 +87,8 @@ void render_points_or_lines(GLContext* gc, GLenum mode, IndexList list, int coun
 void choose_render_mode_functions(GLContext* gc) {
   VertexBuffer& vb = gc->vb;
   vb.draw = draw_procs_for_state(gc);
+  // Feedback reports every vertex.
+  vb.line_strip = gc->render_mode != GL_FEEDBACK ? render_line_strip_merged : render_line_strip_whole;
   if (gc->render_mode == GL_RENDER && gc->device.per_clip_rect && !gc->device.software_path) {
     vb.saved_draw = vb.draw;
     vb.draw = {draw_per_clip_rect, draw_per_clip_rect_idx};

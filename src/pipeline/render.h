@@ -22,6 +22,9 @@ void select_indexed(GLContext* gc, GLenum mode, IndexList list, int count);
 void render_points_or_lines(GLContext* gc, GLenum mode, VertexIndex first, int count);
 void render_points_or_lines(GLContext* gc, GLenum mode, IndexList list, int count);
 
+// A GL_LINE_STRIP in as few segments as show the same.
+void render_line_strip_merged(GLContext* gc, VertexIndex first, int count);
+
 // These hand RasterVertex records to ContextProcedures. The triangles are one polygon, its provoking vertex first.
 void sw_triangles(GLContext* gc, TriangleOrder order, VertexIndex first, int count);
 void sw_triangles_indexed(GLContext* gc, TriangleOrder order, IndexList list, int count);

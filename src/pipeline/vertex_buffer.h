@@ -194,6 +194,7 @@ struct VertexBuffer {
   RasterProcs raster_procs;
   RasterProcs constant_raster_procs;
   void (*line_proc)(GLContext* gc, VertexIndex a, VertexIndex b);
+  void (*line_strip)(GLContext* gc, VertexIndex first, int count);  // an unclipped run, through line_proc
   void (*point_proc)(GLContext* gc, VertexIndex a);
   ClipInterpolateFn clip_interpolate;
 

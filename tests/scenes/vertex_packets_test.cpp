@@ -128,24 +128,38 @@ TEST_F(VertexPackets, ALongRunIsMarkedAfterItsFirstPacketOrWhenProjectiveBeforeI
   EXPECT_EQ(headers(300), (Words{0x83FC0000, 0x82300000}));
 }
 
+// Vertices that show nothing of their own go, whatever their depth and texture coordinates do along the line.
 TEST_F(VertexPackets, ALineStripIsThinnedAndMerged) {
   start_aligned();
-  auto segments = [](const Corners& corners) {
-    const uint64_t before = chip_triangles();
-    draw(GL_LINE_STRIP, corners);
-    return (chip_triangles() - before) / 2;
+  use_quartered_texture();
+  const struct {
+    const char* name;
+    void (*vertex)(int i);
+    uint64_t segments;
+  } strips[] = {
+      {"straight", [](int i) { glVertex2f(4.0f + i, 4.0f + i / 2.0f); }, 1},
+      {"nearly straight", [](int i) { glVertex2f(4.0f + i, 4.0f + i / 2.0f + (i % 4 == 2) * 0.1f); }, 1},
+      {"in colours", [](int i) { glColor3ub(i, 0, 0), glVertex2f(4.0f + i, 4); }, 49},
+      {"bent", [](int i) { glVertex2f(4.0f + i, 4.0f + std::abs(i - 20)); }, 2},
+      {"huddled", [](int i) { glVertex2f(4 + i % 2 * 0.4f, 4 + i % 3 * 0.2f); }, 1},
+      {"huddled in colours", [](int i) { glColor3ub(i, 0, 0), glVertex2f(4 + i % 2 * 0.4f, 4 + i % 3 * 0.2f); }, 49},
+      {"huddled before another colour",
+       [](int i) { glColor3ub(255, i < 49 ? 255 : 0, 255), glVertex2f(i < 49 ? 4 + i % 2 * 0.4f : 40, 4); }, 2},
+      {"sloping in depth", [](int i) { glVertex3f(4.0f + i, 4, -0.9f + i * 0.036f); }, 1},
+      {"bent in depth", [](int i) { glVertex3f(4.0f + i, 4, std::abs(i - 20) * 0.03f); }, 2},
+      {"along the texture", [](int i) { glTexCoord2f(i / 49.0f, 0.5f), glVertex2f(4.0f + i, 4); }, 1},
+      {"along a projected texture", [](int i) { glTexCoord4f(i / 49.0f, 0.5f, 0, 2), glVertex2f(4.0f + i, 4); }, 1},
+      {"across the texture", [](int i) { glTexCoord2f(i < 20 ? 0 : 0.5f, 0.5f), glVertex2f(4.0f + i, 4); }, 3},
   };
-  Corners straight, colourful, bent, huddled;
-  for (int i = 0; i < 50; ++i) {
-    straight.push_back({4.0f + i, 4.0f + i / 2.0f});
-    colourful.push_back({4.0f + i, 4, {i, 0, 0}});
-    bent.push_back({4.0f + i, 4.0f + std::abs(i - 20)});
-    huddled.push_back({4 + i % 2 * 0.4f, 4 + i % 3 * 0.2f, {i, 0, 0}});
+  for (const auto& strip : strips) {
+    glColor3ub(255, 255, 255);
+    glTexCoord2f(0, 0);
+    const uint64_t before = chip_triangles();
+    glBegin(GL_LINE_STRIP);
+    for (int i = 0; i < 50; ++i) strip.vertex(i);
+    glEnd();
+    EXPECT_EQ((chip_triangles() - before) / 2, strip.segments) << strip.name;
   }
-  EXPECT_EQ(segments(straight), 1u);
-  EXPECT_EQ(segments(colourful), 49u);
-  EXPECT_EQ(segments(bent), 2u);
-  EXPECT_EQ(segments(huddled), 1u);
 }
 
 }  // namespace
