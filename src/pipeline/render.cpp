@@ -87,8 +87,10 @@ void render_points_or_lines(GLContext* gc, GLenum mode, IndexList list, int coun
 void choose_render_mode_functions(GLContext* gc) {
   VertexBuffer& vb = gc->vb;
   vb.draw = draw_procs_for_state(gc);
-  // Feedback reports every vertex.
-  vb.line_strip = gc->render_mode != GL_FEEDBACK ? render_line_strip_merged : render_line_strip_whole;
+  // Feedback reports every vertex. A stipple runs on from segment to segment by their pixels, which merging changes,
+  // and differently where a batch ends.
+  const bool merged = gc->render_mode != GL_FEEDBACK && !gc->enables.has(Enable::line_stipple);
+  vb.line_strip = merged ? render_line_strip_merged : render_line_strip_whole;
   if (gc->render_mode == GL_RENDER && gc->device.per_clip_rect && !gc->device.software_path) {
     vb.saved_draw = vb.draw;
     vb.draw = {draw_per_clip_rect, draw_per_clip_rect_idx};
