@@ -134,7 +134,6 @@ void APIENTRY glTexSubImage2D_save(GLenum target, GLint level, GLint x, GLint y,
 
 void APIENTRY glColorTableEXT_save(GLenum target, GLenum internal_format, GLsizei width, GLenum format, GLenum type,
                                    const void* table) {
-  if (!context_outside_begin()) return;
   const GLenum error = color_table_check_args(target, internal_format, width, format, type);
   if (error && error != GL_TABLE_TOO_LARGE_EXT) return dlist_record_error(GL_INVALID_ENUM);
   // A proxy takes no entries, and for it a table that is too large is an answer, not an error.
@@ -149,7 +148,6 @@ void APIENTRY glColorTableEXT_save(GLenum target, GLenum internal_format, GLsize
 
 void APIENTRY glColorSubTableEXT_save(GLenum target, GLsizei start, GLsizei count, GLenum format, GLenum type,
                                       const void* data) {
-  if (!context_outside_begin()) return;
   if (color_subtable_check_args(target, start, count, format, type)) return dlist_record_error(GL_INVALID_ENUM);
   record_image<&DispatchTable::glColorSubTableEXT>(ListOpcode::glColorSubTableEXT, {count, 1, format, type, data},
                                                    target, start, count, format, type, data);

@@ -139,37 +139,47 @@ TEST_F(Lists, ArgumentErrorsComeAtEachRun) {
   EXPECT_EQ(glGetError(), GLenum{GL_OUT_OF_MEMORY});
 }
 
+// Inside glBegin, where only this mode compiles, some commands are refused and others taken.
 TEST_F(Lists, CompilingAndExecutingRecordsWhatCompilingAloneWould) {
   static const GLfloat positions[] = {10, 10, 20, 20, 30, 30};
-  static const GLubyte indices[] = {0, 1, 2};
+  static const GLubyte indices[] = {0, 1, 2}, entries[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
   glVertexPointer(2, GL_FLOAT, 0, positions);
   glEnableClientState(GL_VERTEX_ARRAY);
-  const std::pair<const char*, void (*)()> draws[] = {
+  const std::pair<const char*, void (*)()> cases[] = {
       {"glDrawArrays", [] { glDrawArrays(GL_POINTS, 0, 3); }},
       {"glDrawElements", [] { glDrawElements(GL_LINES, 2, GL_UNSIGNED_BYTE, indices); }},
+      {"glColorTableEXT",
+       [] { GL_EXTENSION(glColorTableEXT)
+            (GL_TEXTURE_2D, GL_RGBA, 4, GL_RGBA, GL_UNSIGNED_BYTE, entries); }},
+      {"glColorSubTableEXT",
+       [] { GL_EXTENSION(glColorSubTableEXT)
+            (GL_TEXTURE_2D, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, entries); }},
   };
-  for (const auto& [name, draw] : draws) {
+  // What feedback, the error and the texture's colour table show of a run.
+  const auto outcome = [](const auto& run) {
+    const std::vector<GLubyte> zeros(32);
+    GL_EXTENSION(glColorTableEXT)(GL_TEXTURE_2D, GL_RGBA, 8, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+    Numbers seen = feedback_of(GL_2D, run);
+    seen.push_back(glGetError());
+    std::vector<GLubyte> table(32, 77);
+    GL_EXTENSION(glGetColorTableEXT)(GL_TEXTURE_2D, GL_RGBA, GL_UNSIGNED_BYTE, table.data());
+    seen.insert(seen.end(), table.begin(), table.end());
+    return seen;
+  };
+  for (const auto& [name, command] : cases) {
     SCOPED_TRACE(name);
-    const auto commands = [draw] {
+    const auto commands = [command] {
       glPassThrough(1);
       glBegin(GL_POINTS);
-      draw();
+      command();
       glVertex2f(40, 40);
       glEnd();
       glPassThrough(2);
     };
     compile(1, commands);
     EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
-    const Numbers executed = feedback_of(GL_2D, [&] { compile(2, commands, GL_COMPILE_AND_EXECUTE); });
-    EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
-    EXPECT_EQ(executed, feedback_of(GL_2D, commands));
-    EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
-
-    const Numbers compiled = feedback_of(GL_2D, [] { glCallList(1); });
-    const GLenum compiled_error = glGetError();
-    EXPECT_EQ(compiled_error, GLenum{GL_INVALID_OPERATION});
-    EXPECT_EQ(feedback_of(GL_2D, [] { glCallList(2); }), compiled);
-    EXPECT_EQ(glGetError(), compiled_error);
+    EXPECT_EQ(outcome([&] { compile(2, commands, GL_COMPILE_AND_EXECUTE); }), outcome(commands));
+    EXPECT_EQ(outcome([] { glCallList(2); }), outcome([] { glCallList(1); }));
   }
 }
 
