@@ -25,12 +25,17 @@ constinit std::atomic<GLContext*> context_with_left_commands{nullptr};
 // How often the chip was given work, and how much of that it is known to have done.
 constinit std::atomic<uint32_t> work_given{0}, work_done{0};
 
+// Any context may have lost them, and every context that draws with a texture must see it.
+constinit std::atomic<bool> blits_lost{false};
+
 void send_commands(GLContext* gc) {
   CommandBuffer& commands = gc->device.commands;
   if (commands.write == commands.start) return;
+  const bool carried_blits = std::exchange(commands.carries_blits, false);
   if (!commands.dropping && hardware_enabled && escape_submit(gc)) return note_chip_work();
   commands.write = commands.start;
-  commands.dropping = commands.blits_lost = true;
+  commands.dropping = true;
+  if (carried_blits) blits_lost.store(true, std::memory_order_release);
 }
 
 void send_left_commands(GLContext* gc) {
@@ -45,6 +50,7 @@ void submit_lock_create() { InitializeCriticalSection(&submit_lock); }
 void submit_lock_destroy() {
   DeleteCriticalSection(&submit_lock);
   context_with_left_commands = nullptr;
+  blits_lost = false;
 }
 
 void cmd_buffer_submit(GLContext* gc) {
@@ -72,6 +78,10 @@ void hw_flush(GLContext* gc) {
 }
 
 void note_chip_work() { ++work_given; }
+
+bool some_blits_lost() { return blits_lost.load(std::memory_order_acquire); }
+
+bool take_lost_blits() { return blits_lost.exchange(false, std::memory_order_acq_rel); }
 
 void escape_wait_idle(GLContext* gc) {
   const uint32_t given = work_given.load(std::memory_order_acquire);

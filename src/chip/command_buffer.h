@@ -34,6 +34,11 @@ void escape_wait_idle(GLContext* gc);
 // The chip has been given work by another road than our command buffers.
 void note_chip_work();
 
+// Whether a command buffer of any context was dropped with blits in it since the last take_lost_blits: then video
+// memory may lack what they carried.
+bool some_blits_lost();
+bool take_lost_blits();
+
 // The last word on the chip's pipeline before others take the display.
 void device_wait_idle(GLContext* gc);
 

@@ -170,7 +170,6 @@ constinit const DeviceInterface device_interface = {
     .set_pending_flag = set_pending_flag,
     .wait_idle = device_wait_idle,
     .evict_textures = evict_all_textures,
-    .write_back_textures = texture_write_back_all,
 };
 
 }  // namespace zephrel

@@ -32,7 +32,6 @@ struct DeviceInterface {
   void (*set_pending_flag)(GLContext* gc, bool pending);
   void (*wait_idle)(GLContext* gc);
   void (*evict_textures)(GLContext* gc);
-  void (*write_back_textures)(GLContext* gc);
 };
 
 extern const DeviceInterface device_interface;

@@ -20,8 +20,8 @@ struct CommandBuffer {
   uint32_t* start;
   uint32_t* write;
   uint32_t* end;
-  bool dropping;    // a submission was lost, and what follows it would lack its registers
-  bool blits_lost;  // commands were dropped, so the textures in video memory may be stale
+  bool dropping;       // a submission was lost, and what follows it would lack its registers
+  bool carries_blits;  // so losing the buffer may leave video memory stale
 };
 
 // Everything that the fog table follows from.

@@ -3,6 +3,7 @@
 
 #include "base/rounding.h"
 #include "chip/chip.h"
+#include "chip/command_buffer.h"
 #include "texture/residency.h"
 #include "texture/texture.h"
 
@@ -127,11 +128,8 @@ void update_texture_regs(GLContext* gc) {
 
 void texture_prepare_draw(GLContext* gc) {
   if (!gc->texture.current) return;
-  if (gc->device.commands.blits_lost) [[unlikely]] {
-    gc->device.commands.blits_lost = false;
-    const TextureLock lock{gc};
-    texture_make_all_nonresident(gc);
-  }
+  if (some_blits_lost()) [[unlikely]]
+    texture_make_good_lost_blits(gc);
   if (current_revision(gc) == gc->texture.programmed_revision) [[likely]]
     return;
   const Flags<Fallback> reasons = gc->device.fallback_reasons;

@@ -44,9 +44,7 @@ void on_focus_lost(ContextRecord* record) {
   GLContext* gc = record->context;
   set_window_flag(record, DriverFlag::focus_lost, true);
   device_interface.query_surface_state(gc);
-  if (!is_full_screen(record)) return;
-  device_interface.wait_idle(gc);
-  device_interface.write_back_textures(gc);
+  if (is_full_screen(record)) device_interface.wait_idle(gc);
 }
 
 void on_position_changed(ContextRecord* record) {

@@ -4,9 +4,9 @@
 #include <bit>
 
 #include "base/rounding.h"
+#include "texture/residency.h"
 #include "pipeline/raster_vertex.h"
 #include "swrast/texture_env.h"
-#include "texture/residency.h"
 #include "texture/texture.h"
 
 namespace zephrel {
@@ -186,8 +186,7 @@ void pick_filters(Unit& unit, const TextureParameters& parameters) {
 
 void texture_fragment_none(GLContext*, Color*, float, float, float) {}
 
-// True when the system copy, which software samples, is behind the video copy.
-bool pick_for_texture(GLContext* gc, TextureObject* texture) {
+void pick_for_texture(GLContext* gc, TextureObject* texture) {
   const SharedObjectsLock lock;
   Unit& unit = gc->texture.procs;
   if (!is_drawable(gc, texture)) {
@@ -195,7 +194,7 @@ bool pick_for_texture(GLContext* gc, TextureObject* texture) {
     unit.fragment = texture_fragment_none;
     unit.lambda = texture_lambda_zero;
     unit.lambda_line = texture_lambda_line_zero;
-    return false;
+    return;
   }
   pick_filters(unit, texture->parameters);
   unit.nearest = texture->dimensions() == 1 ? texture_nearest_1d : texture_nearest_2d;
@@ -209,18 +208,16 @@ bool pick_for_texture(GLContext* gc, TextureObject* texture) {
   unit.lod_bias = env.lod_bias;
   unit.scale = gc->buffers.draw->max;
   unit.env_color = env.color * unit.scale;
-  return texture->video_copy_newer;
 }
 
 }  // namespace
 
 void pick_texture_procs(GLContext* gc) {
   TextureObject* texture = gc->texture.current;
-  if (!texture) {
+  if (texture) {
+    pick_for_texture(gc, texture);
+  } else {
     gc->texture.procs = {};
-  } else if (pick_for_texture(gc, texture)) {
-    const TextureLock lock{gc};
-    texture_write_back(gc, texture);
   }
 }
 

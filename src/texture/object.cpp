@@ -26,7 +26,6 @@ TextureObject* texture_create(GLContext* gc, GLuint name, TextureTarget target) 
 
 // No context has the texture bound any more, so none can be drawing with it and the lock page is not needed.
 void texture_destroy(GLContext* gc, TextureObject* texture) {
-  texture->video_copy_newer = false;
   texture_make_nonresident(gc, texture);
   for (TextureLevel& level : texture->levels) tex_free_level(gc, level);
   deallocate(gc, texture->palette.table);

@@ -45,7 +45,6 @@ struct TextureObject : NamedObject {
 
   VideoBlock video{};
   int resident_levels = 0;
-  bool video_copy_newer = false;  // texels went to video memory alone
   bool residency_failed = false;
   TextureObject *older = nullptr, *newer = nullptr;  // in the ResidencyList
 

@@ -126,7 +126,6 @@ void APIENTRY glGetTexImage(GLenum target, GLint level, GLenum format, GLenum ty
 
   const TextureLock lock{gc};
   if (texture->levels[level].empty()) return;
-  texture_write_back(gc, texture);
   tex_read_level(gc, *texture, texture->levels[level], format, type, pixels);
 }
 
@@ -138,7 +137,6 @@ void APIENTRY glGetCompressedTexImageARB_impl(GLenum target, GLint level, void* 
 
   const TextureLock lock{gc};
   if (!image || compressed_size(*texture, texture->levels[level]) == 0) return gl_record_error(GL_INVALID_OPERATION);
-  texture_write_back(gc, texture);
   tex_get_compressed_image(gc, *texture, texture->levels[level], static_cast<uint8_t*>(image));
 }
 

@@ -151,7 +151,6 @@ bool texture_make_palette_resident(GLContext* gc, TextureObject* owner, const Te
 void texture_make_nonresident(GLContext* gc, TextureObject* texture) {
   if (!holds_video_memory(*texture)) return;
   wait_for_chip(gc);
-  texture_write_back(gc, texture);
   free_block(gc, texture->video);
   free_block(gc, texture->palette.video);
   texture->resident_levels = 0;
@@ -163,24 +162,14 @@ void texture_make_all_nonresident(GLContext* gc) {
   while (TextureObject* texture = manager.resident.oldest) texture_make_nonresident(gc, texture);
 }
 
-void texture_write_back(GLContext* gc, TextureObject* texture) {
-  if (!std::exchange(texture->video_copy_newer, false)) return;
-  wait_for_chip(gc);
-  for (const TextureLevel& level : std::span(texture->levels).first(texture->resident_levels)) {
-    __builtin_memcpy(level.system_copy, texture->video.bytes() + level.video_offset, level.layout.bytes());
-  }
+void texture_make_good_lost_blits(GLContext* gc) {
+  const TextureLock lock{gc};
+  if (take_lost_blits()) texture_make_all_nonresident(gc);
 }
 
 void texture_reload_level(GLContext* gc, const TextureObject& texture, int level_index) {
   wait_for_chip(gc);
   copy_to_video(texture, texture.levels[level_index]);
-}
-
-void texture_write_back_all(GLContext* gc) {
-  const TextureLock lock{gc};
-  for (TextureObject* texture = manager.resident.oldest; texture; texture = texture->newer) {
-    texture_write_back(gc, texture);
-  }
 }
 
 void evict_all_textures(GLContext* gc) {

@@ -33,14 +33,14 @@ bool texture_make_resident(GLContext* gc, TextureObject* texture, HeapChoice hea
                            const TextureObject* partner = nullptr);
 bool texture_make_palette_resident(GLContext* gc, TextureObject* owner, const TextureObject* partner);
 
-// Frees the video memory of the texels and of the palette. No texel is lost.
+// Frees the video memory of the texels and of the palette. No texel is lost: the system copy is never older.
 void texture_make_nonresident(GLContext* gc, TextureObject* texture);
 
 // The same for every texture of the process.
 void texture_make_all_nonresident(GLContext* gc);
 
-// Brings the system copy up to date after texels went to video memory alone.
-void texture_write_back(GLContext* gc, TextureObject* texture);
+// After blits were lost, in whatever context, every texture comes back from its system copy when next drawn.
+void texture_make_good_lost_blits(GLContext* gc);
 
 // Copies a resident level from its system copy, by the processor.
 void texture_reload_level(GLContext* gc, const TextureObject& texture, int level_index);

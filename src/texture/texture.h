@@ -31,7 +31,6 @@ void pick_texture_procs(GLContext* gc);
 void texture_prepare_draw(GLContext* gc);
 
 void evict_all_textures(GLContext* gc);
-void texture_write_back_all(GLContext* gc);
 // At process detach, when contexts that were never deleted may still be on its books.
 void forget_texture_manager();
 

@@ -48,6 +48,7 @@ bool blit_rows(GLContext* gc, const BlitTarget& target, const Rect& rect, Fill f
     const Rect part{rect.x0, top, rect.x1, std::min(top + rows_per_packet, rect.y1)};
     const size_t words = header_words + part.height() * row_words;
     uint8_t* out = tex_write_blit_header(gc, cmd_buffer_reserve(gc, words), target, part);
+    gc->device.commands.carries_blits = true;
     for (int y = part.y0; y < part.y1; ++y, out += 4 * row_words) {
       store_unaligned<uint32_t>(out, row_words - 1, 0);
       fill(y, out);
@@ -103,18 +104,13 @@ void tex_upload_level(GLContext* gc, TextureObject* texture, int level_index, co
                       const TexelRegion& region) {
   const TextureLevel& level = texture->levels[level_index];
   if (level_index < texture->resident_levels && !blits_reach(gc, texture->video)) texture_make_nonresident(gc, texture);
-  if (level_index >= texture->resident_levels) return tex_store_level(level, row, region);
+  // Whatever goes to video memory too, the system copy keeps: a blit may yet be dropped with its command buffer.
+  tex_store_level(level, row, region);
+  if (level_index >= texture->resident_levels) return;
 
   // The chip is told of changed texels by being given their address again.
   gc->device.registers.dirty |= RegisterDirty::texture_address;
-  if (blitter_can_tile(level) && blit_region(gc, *texture, level, row, region)) {
-    // A window that covers the display is told before it loses video memory, so its system copy may fall behind.
-    if (!gc->device.flags.has(DriverFlag::full_screen)) return tex_store_level(level, row, region);
-    texture->video_copy_newer = true;
-    return texture->mark_changed();
-  }
-  texture_write_back(gc, texture);
-  tex_store_level(level, row, region);
+  if (blitter_can_tile(level) && blit_region(gc, *texture, level, row, region)) return;
   if (level.format.has_blocks() || !tex_blit_system_copy(gc, *texture, level)) {
     texture_reload_level(gc, *texture, level_index);
   }

@@ -222,16 +222,70 @@ TEST_F(TextureResidency, ChangesMadeWhileTheHardwareIsAwayShowAfterwards) {
   EXPECT_TRUE(holds(image));
 }
 
-TEST_F(TextureResidency, ABlitThatTheKernelDriverRefusedIsMadeGood) {
-  start();
-  use_texture(1);
-  load_noise(32, 32, 32);
-  draw_textured({0, 0, 1, 1});
-  const TexelImage image = TexelImage::noise(32, 32, 5);
-  load_sub_image(0, 0, image);
-  zsim::refuse_requests(request::submit);
+// The next submission is dropped: the kernel driver refuses it, or the machine is suspended before it.
+void lose_next_submission(void* dc, bool by_suspend) {
+  if (!by_suspend) return zsim::refuse_requests(request::submit);
+  zsim::send_message(dc, WM_POWERBROADCAST, PBT_APMSUSPEND);
   glFlush();
-  EXPECT_TRUE(holds(image));
+  zsim::send_message(dc, WM_POWERBROADCAST, PBT_APMRESUMESUSPEND);
+}
+
+TEST_F(TextureResidency, ALostBlitLosesNoTexel) {
+  const TexelImage image = TexelImage::noise(32, 32, 5);
+  for (bool covers_display : {false, true}) {
+    for (bool by_suspend : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "covers the display " << covers_display << ", by suspend " << by_suspend);
+      // Only a window that covers the display sends a sub-image to video memory alone.
+      start(covers_display
+                ? SceneOptions{.display_width = 16, .display_height = 16, .x = 0, .y = 0, .width = 16, .height = 16}
+                : SceneOptions{});
+      use_texture(1);
+      load_noise(32, 32, 32);
+      draw_textured({0, 0, 1, 1});
+      glFlush();
+      load_sub_image(0, 0, image);
+      lose_next_submission(dc, by_suspend);
+      glFlush();
+      EXPECT_TRUE(holds(image));
+    }
+  }
+}
+
+// The context that uploads never draws, so only the one that draws can make good what it lost.
+TEST_F(TextureResidency, ABlitThatAnotherContextLostIsMadeGoodWhereTheTextureIsDrawn) {
+  const TexelImage image = TexelImage::noise(32, 32, 5), green_image(32, 32, green);
+  const struct {
+    int bits;
+    std::function<void()> change;
+    const TexelImage& result;
+  } cases[] = {
+      {32, [&] { load_sub_image(0, 0, image); }, image},
+      {8,
+       [&] {
+         GL_EXTENSION(glColorTableEXT)(GL_TEXTURE_2D, GL_RGBA, 1, GL_RGBA, GL_UNSIGNED_BYTE, green_image.texels.data());
+       },
+       green_image},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bits);
+    start();
+    add_sharing_context();
+    in_another_context([] {});  // whose first use of its window gives all video memory back
+    use_texture(1);
+    load_noise(c.bits, 32, 32);
+    draw_textured({0, 0, 1, 1});
+    glFlush();
+    in_another_context([&] {
+      glBindTexture(GL_TEXTURE_2D, 1);
+      const unsigned submissions = zsim::request_count(request::submit);
+      lose_next_submission(other_dc_, false);
+      c.change();
+      glFlush();
+      EXPECT_EQ(zsim::request_count(request::submit), submissions + 1);
+    });
+    EXPECT_TRUE(road_shows(Road::chip, c.result));
+    EXPECT_TRUE(road_shows(Road::software, c.result));
+  }
 }
 
 TEST_F(TextureResidency, ASharedTextureOutlivesItsCreatorAndItsName) {
