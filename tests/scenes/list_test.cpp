@@ -149,11 +149,15 @@ TEST_F(Lists, CompilingAndExecutingRecordsWhatCompilingAloneWould) {
       {"glDrawArrays", [] { glDrawArrays(GL_POINTS, 0, 3); }},
       {"glDrawElements", [] { glDrawElements(GL_LINES, 2, GL_UNSIGNED_BYTE, indices); }},
       {"glColorTableEXT",
-       [] { GL_EXTENSION(glColorTableEXT)
-            (GL_TEXTURE_2D, GL_RGBA, 4, GL_RGBA, GL_UNSIGNED_BYTE, entries); }},
+       [] {
+         GL_EXTENSION(glColorTableEXT)
+         (GL_TEXTURE_2D, GL_RGBA, 4, GL_RGBA, GL_UNSIGNED_BYTE, entries);
+       }},
       {"glColorSubTableEXT",
-       [] { GL_EXTENSION(glColorSubTableEXT)
-            (GL_TEXTURE_2D, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, entries); }},
+       [] {
+         GL_EXTENSION(glColorSubTableEXT)
+         (GL_TEXTURE_2D, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, entries);
+       }},
   };
   // What feedback, the error and the texture's colour table show of a run.
   const auto outcome = [](const auto& run) {
