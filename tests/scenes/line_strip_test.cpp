@@ -58,8 +58,10 @@ TEST_F(LineStrips, WhatChangesAlongAStraightStripShows) {
          glFogfv(GL_FOG_COLOR, fog_color);
          glFogi(GL_FOG_COORDINATE_SOURCE_EXT, GL_FOG_COORDINATE_EXT);
        },
-       [](int i) { GL_EXTENSION(glFogCoordfEXT)
-                   (float(i % 2)); }},
+       [](int i) {
+         const auto fog_coord = GL_EXTENSION(glFogCoordfEXT);
+         fog_coord(float(i % 2));
+       }},
       {"texture", [] { use_quartered_texture(); }, [](int i) { glTexCoord2f(0.25f + i % 2 * 0.5f, 0.25f); }},
   };
   auto strip = [](GLenum mode, void (*attribute)(int i)) {
