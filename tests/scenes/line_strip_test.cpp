@@ -173,21 +173,21 @@ TEST_F(LineStrips, ALongStripFromArraysIsDrawnSegmentBySegment) {
 }
 
 TEST_F(LineStrips, ALongStippledStripIsOneStrip) {
-  Corners circle;
-  for (int i = 0; i < 600; ++i) {
-    const double angle = 6 * std::acos(-1.0) * i / 600;
-    const float radius = 8 + 20 * float(i) / 600;
-    circle.push_back({float(32 + radius * std::cos(angle)), float(32 + radius * std::sin(angle))});
+  Corners spiral;
+  for (int i = 0; i < 2000; ++i) {
+    const double angle = 10 * std::acos(-1.0) * i / 2000;
+    const float radius = 4 + 26 * float(i) / 2000;
+    spiral.push_back({float(32 + radius * std::cos(angle)), float(32 + radius * std::sin(angle))});
   }
   start();
   glEnable(GL_LINE_STIPPLE);
   glNewList(1, GL_COMPILE);
-  draw(GL_LINE_STRIP, circle);
+  draw(GL_LINE_STRIP, spiral);
   glEndList();
   for (GLint repeat : {1, 3}) {
     glLineStipple(repeat, 0x0F0F);
-    const Picture immediate = picture_of(GL_LINE_STRIP, circle);
-    ASSERT_GT(immediate.count(white), 120);
+    const Picture immediate = picture_of(GL_LINE_STRIP, spiral);
+    ASSERT_GT(immediate.count(white), 200);
     EXPECT_TRUE(same_picture(picture_of([] { glCallList(1); }), immediate)) << repeat;
   }
 }
