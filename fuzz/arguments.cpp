@@ -179,7 +179,7 @@ std::vector<Rule> token_rules() {
              Tokens{GL_TEXTURE_BORDER_COLOR, GL_TEXTURE_PRIORITY, GL_TEXTURE_RESIDENT})},
       {"TexLevel", "pname",
        token(range(GL_TEXTURE_WIDTH, GL_TEXTURE_BORDER) + range(GL_TEXTURE_RED_SIZE, GL_TEXTURE_INTENSITY_SIZE) +
-             Tokens{GL_TEXTURE_COMPRESSED_IMAGE_SIZE_ARB})},
+             Tokens{GL_TEXTURE_COMPRESSED_IMAGE_SIZE_ARB, GL_TEXTURE_COMPRESSED_ARB})},
       {"TexEnv", "pname", token({GL_TEXTURE_ENV_MODE, GL_TEXTURE_ENV_COLOR, GL_TEXTURE_LOD_BIAS_EXT})},
       {"TexGen", "pname", token(range(GL_TEXTURE_GEN_MODE, GL_EYE_PLANE))},
       {"ColorTable", "pname", token(range(GL_COLOR_TABLE_FORMAT_EXT, GL_COLOR_TABLE_INTENSITY_SIZE_EXT))},
@@ -193,7 +193,8 @@ std::vector<Rule> token_rules() {
       {"", "pname",
        token(range(GL_CURRENT_COLOR, GL_SELECTION_BUFFER_SIZE) +
              range(GL_POLYGON_OFFSET_FILL, GL_EDGE_FLAG_ARRAY_POINTER) +
-             range(GL_NUM_COMPRESSED_TEXTURE_FORMATS_ARB, GL_COMPRESSED_TEXTURE_FORMATS_ARB))},
+             range(GL_NUM_COMPRESSED_TEXTURE_FORMATS_ARB, GL_COMPRESSED_TEXTURE_FORMATS_ARB) +
+             range(GL_POINT_SIZE_MIN_EXT, GL_DISTANCE_ATTENUATION_EXT) + Tokens{GL_TEXTURE_COMPRESSION_HINT_ARB})},
 
       {"Compressed", "internalformat", token(blocks)},
       {"Compressed", "format", token(blocks)},
