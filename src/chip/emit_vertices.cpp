@@ -15,6 +15,9 @@ namespace {
 
 // The arrays of one layout, held apart from the vertex buffer so that they can stay in registers. The content is the
 // low four bits of a vertex format, where the fog bit stands for the whole specular word.
+//
+// A run walks the arrays, which leaves the most registers for the copies: its vertex is always the first. A list
+// indexes them.
 template <uint32_t Content>
 struct Layout {
   static constexpr auto format = VertexFormatBits::from_word(Content);
@@ -36,9 +39,23 @@ struct Layout {
     out[5] = one_color ? (secondary[vertex] & ~rgb_bits) | constant_secondary : secondary[vertex];
   }
 
-  const float* texcoord(size_t vertex) const {
-    return texcoords + vertex * (format.has(VertexFormat::texcoords2) ? 2 : 4);
+  const float* texcoord(size_t vertex) const { return texcoords + vertex * texcoord_floats; }
+
+  void skip(size_t vertices) {
+    positions += vertices;
+    colors += one_color ? 0 : vertices;
+    secondary += omitted.has(Omit::specular) ? 0 : vertices;
+    texcoords += omitted.has(Omit::texcoords) ? 0 : vertices * texcoord_floats;
   }
+
+  static size_t vertex(VertexIndex) { return 0; }
+  static size_t vertex(IndexList list) { return *list; }
+  void start(VertexIndex first) { skip(first); }
+  void start(IndexList) {}
+  void advance(VertexIndex&) { skip(1); }
+  void advance(IndexList& list) { ++list; }
+
+  static constexpr size_t texcoord_floats = format.has(VertexFormat::texcoords2) ? 2 : 4;
 
   const Vec4* positions;
   const PackedColor *colors, *secondary;
@@ -48,9 +65,10 @@ struct Layout {
 
 template <uint32_t Content, class Vertices>
 void write_vertices(const VertexBuffer& vb, Vertices vertices, size_t count, uint32_t* out) {
-  const Layout<Content> layout{vb};
-  for (size_t i = 0; i < count; ++i, out += layout.words) {
-    const size_t vertex = vertex_at(vertices, i);
+  Layout<Content> layout{vb};
+  layout.start(vertices);
+  for (uint32_t* const end = out + count * layout.words; out != end; out += layout.words, layout.advance(vertices)) {
+    const size_t vertex = layout.vertex(vertices);
     copy_words(reinterpret_cast<Vec4*>(out), &layout.positions[vertex]);
     layout.write_colors(vertex, out);
     if (!layout.omitted.has(Omit::texcoords)) {
@@ -63,9 +81,10 @@ void write_vertices(const VertexBuffer& vb, Vertices vertices, size_t count, uin
 // Moves two words at a time through the MMX registers.
 template <uint32_t Content, class Vertices>
 PAIR_ROUTINE void write_vertices_3dnow(const VertexBuffer& vb, Vertices vertices, size_t count, uint32_t* out) {
-  const Layout<Content> layout{vb};
-  for (size_t i = 0; i < count; ++i, out += layout.words) {
-    const size_t vertex = vertex_at(vertices, i);
+  Layout<Content> layout{vb};
+  layout.start(vertices);
+  for (uint32_t* const end = out + count * layout.words; out != end; out += layout.words, layout.advance(vertices)) {
+    const size_t vertex = layout.vertex(vertices);
     pair::store(out, pair::load(&layout.positions[vertex].x));
     pair::store(out + 2, pair::load(&layout.positions[vertex].z));
     layout.write_colors(vertex, out);

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/copy_words.h"
 #include "base/rounding.h"
 #include "base/unaligned.h"
 #include "base/vec.h"
@@ -17,6 +18,34 @@ namespace zephrel {
 template <class T>
 constexpr Vec4 make_coordinates(T x, T y = 0, T z = 0, T w = 1) {
   return {float(x), float(y), float(z), float(w)};
+}
+
+// An application's vector of N floats, handed over whole so that it can be copied as words: through the x87 each float
+// would take a load and a store of its own.
+template <int N>
+struct FloatVector {
+  const GLfloat* components;
+};
+
+template <class... T>
+inline constexpr int component_count = sizeof...(T);
+template <int N>
+inline constexpr int component_count<FloatVector<N>> = N;
+
+// What make_coordinates gives, stored in place.
+template <class... T>
+[[gnu::always_inline]] inline void store_coordinates(Vec4& to, T... coordinates) {
+  to = make_coordinates(coordinates...);
+}
+
+template <int N>
+[[gnu::always_inline]] inline void store_coordinates(Vec4& to, FloatVector<N> from) {
+  float* out = &to.x;
+  for (int i = 0; i + 1 < N; i += 2)
+    copy_words(reinterpret_cast<Vec2*>(out + i), reinterpret_cast<const Vec2*>(from.components + i));
+  if constexpr (N % 2 != 0) out[N - 1] = from.components[N - 1];
+  constexpr Vec4 defaults = make_coordinates(0.0f);
+  for (int i = N; i < 4; ++i) out[i] = (&defaults.x)[i];
 }
 
 template <class T>
@@ -83,6 +112,14 @@ inline auto with_components(const void* vector, Use use) {
   ATTRIBUTE_COMMAND(stem##N##d, stem##N##dv, N, GLdouble, implementation) \
   ATTRIBUTE_COMMAND(stem##N##f, stem##N##fv, N, GLfloat, implementation)  \
   ATTRIBUTE_COMMAND(stem##N##i, stem##N##iv, N, GLint, implementation)    \
+  ATTRIBUTE_COMMAND(stem##N##s, stem##N##sv, N, GLshort, implementation)
+
+// The same, where the float vector form hands the vector over whole.
+#define COORDINATE_COMMANDS_BY_WORDS(stem, N, implementation)                                  \
+  ATTRIBUTE_COMMAND(stem##N##d, stem##N##dv, N, GLdouble, implementation)                      \
+  void APIENTRY stem##N##f(COMPONENTS_##N(GLfloat)) { implementation(COMPONENTS_##N()); }      \
+  void APIENTRY stem##N##fv(const GLfloat* vector) { implementation(FloatVector<N>{vector}); } \
+  ATTRIBUTE_COMMAND(stem##N##i, stem##N##iv, N, GLint, implementation)                         \
   ATTRIBUTE_COMMAND(stem##N##s, stem##N##sv, N, GLshort, implementation)
 
 }  // namespace zephrel

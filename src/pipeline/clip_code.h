@@ -26,6 +26,13 @@ struct ClipSummary {
   constexpr ClipCode result() const { return common ? all_outside : any; }
 };
 
+// The summary of a batch whose OR is known. The first vertex that lies inside settles the rest.
+inline ClipCode summarize(const ClipCode* codes, size_t count, ClipCode any) {
+  ClipSummary summary{.any = any};
+  for (size_t i = 0; i < count && summary.common; ++i) summary.common &= codes[i];
+  return summary.result();
+}
+
 constexpr ClipCode frustum_code(const Vec4& p) {
   return (p.x > p.w ? clip_x_max : 0) | (p.x < -p.w ? clip_x_min : 0) | (p.y > p.w ? clip_y_max : 0) |
          (p.y < -p.w ? clip_y_min : 0) | (p.z > p.w ? clip_z_max : 0) | (p.z < -p.w ? clip_z_min : 0);

@@ -2,6 +2,8 @@
 // that keeps the floats and runs the colour hook. The dispatch table, not a test, chooses between them.
 #include "pipeline/color_commands.h"
 
+#include <bit>
+
 #include "gl/entry_points.h"
 #include "pipeline/attribute_forms.h"
 #include "pipeline/pipeline.h"
@@ -45,7 +47,18 @@ void publish_patched_table(GLContext* gc) {
   ATTRIBUTE_COMMAND(glColor4##suffix##variant, glColor4##suffix##v##variant, 4, T, implementation)
 
 COLOR_COMMANDS(b, GLbyte, , set_packed_color)
-COLOR_COMMANDS(ub, GLubyte, , set_packed_color)
+// Bytes in the order red, green, blue, alpha become the packed word by turning a load about, which takes fewer
+// instructions than packing them one by one.
+void APIENTRY glColor3ub(GLubyte red, GLubyte green, GLubyte blue) { set_packed_color(red, green, blue); }
+void APIENTRY glColor3ubv(const GLubyte* v) {
+  store_packed_color(__builtin_bswap32(load_unaligned<uint16_t>(v)) >> 8 | v[2] | pack_color(0, 0, 0, 255));
+}
+void APIENTRY glColor4ub(GLubyte red, GLubyte green, GLubyte blue, GLubyte alpha) {
+  set_packed_color(red, green, blue, alpha);
+}
+void APIENTRY glColor4ubv(const GLubyte* v) {
+  store_packed_color(std::rotr(__builtin_bswap32(load_unaligned<uint32_t>(v)), 8));
+}
 COLOR_COMMANDS(f, GLfloat, , set_packed_color)
 COLOR_COMMANDS(b, GLbyte, _float, set_float_color)
 COLOR_COMMANDS(ub, GLubyte, _float, set_float_color)

@@ -11,8 +11,8 @@ template <class... T>
 [[gnu::always_inline]] inline void append_vertex(GLContext* gc, T... coordinates) {
   VertexBuffer& vb = gc->vb;
   const size_t slot = static_cast<unsigned>(vb.count++);
-  vb.batch_format |= position_format(sizeof...(T));
-  vb.imm_positions[slot] = make_coordinates(coordinates...);
+  vb.batch_format |= position_format(component_count<T...>);
+  store_coordinates(vb.imm_positions[slot], coordinates...);
   vb.latch(gc, slot);
 }
 
@@ -32,9 +32,9 @@ template <class... T>
 template <class... T>
 inline void set_texcoord(T... coordinates) {
   GLContext* gc = current_context();
-  gc->current.texcoord = make_coordinates(coordinates...);
+  store_coordinates(gc->current.texcoord, coordinates...);
   gc->vb.touched_bits |= Touched::texcoord;
-  if (sizeof...(T) == 4) gc->vb.batch_format |= BatchFormat::texcoord4;
+  if (component_count<T...> == 4) gc->vb.batch_format |= BatchFormat::texcoord4;
 }
 
 template <class T>
@@ -62,14 +62,14 @@ inline void set_edge_flag(GLboolean flag) { current_context()->current.edge_flag
 
 }  // namespace
 
-COORDINATE_COMMANDS(glVertex, 2, add_vertex)
-COORDINATE_COMMANDS(glVertex, 3, add_vertex)
-COORDINATE_COMMANDS(glVertex, 4, add_vertex)
+COORDINATE_COMMANDS_BY_WORDS(glVertex, 2, add_vertex)
+COORDINATE_COMMANDS_BY_WORDS(glVertex, 3, add_vertex)
+COORDINATE_COMMANDS_BY_WORDS(glVertex, 4, add_vertex)
 
-COORDINATE_COMMANDS(glTexCoord, 1, set_texcoord)
-COORDINATE_COMMANDS(glTexCoord, 2, set_texcoord)
-COORDINATE_COMMANDS(glTexCoord, 3, set_texcoord)
-COORDINATE_COMMANDS(glTexCoord, 4, set_texcoord)
+COORDINATE_COMMANDS_BY_WORDS(glTexCoord, 1, set_texcoord)
+COORDINATE_COMMANDS_BY_WORDS(glTexCoord, 2, set_texcoord)
+COORDINATE_COMMANDS_BY_WORDS(glTexCoord, 3, set_texcoord)
+COORDINATE_COMMANDS_BY_WORDS(glTexCoord, 4, set_texcoord)
 
 COORDINATE_COMMANDS(glNormal, 3, set_normal)
 ATTRIBUTE_COMMAND(glNormal3b, glNormal3bv, 3, GLbyte, set_normal)

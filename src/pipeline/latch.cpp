@@ -15,7 +15,7 @@ void latch(GLContext* gc, size_t vertex) {
   const CurrentAttributes& current = gc->current;
   const VertexBuffer& vb = gc->vb;
   if (attributes.has(Latch::normal)) copy_words(&vb.imm_normals[vertex], &current.normal);
-  if (attributes.has(Latch::color)) vb.imm_colors[vertex] = current.packed_color;
+  if (attributes.has(Latch::color)) copy_words(&vb.imm_colors[vertex], &current.packed_color);
   if (attributes.has(Latch::edge)) vb.imm_edges[vertex] = current.edge_flag;
   if (attributes.has(Latch::texcoord)) copy_words(&vb.imm_texcoords[vertex], &current.texcoord);
   if (attributes.has(Latch::fog_coord)) vb.imm_fog[vertex] = current.fog_coord;

@@ -18,7 +18,7 @@ template <int N>
 
 // The x87 is slow to compare. While w is positive, as it nearly always is, the bit patterns give the same answer. They
 // are read from memory, where the x87 has stored the position.
-[[gnu::always_inline]] inline ClipCode frustum_code_by_bits(const Vec4& p) {
+[[gnu::noinline]] ClipCode frustum_code_by_bits(const Vec4& p) {
   const auto word = [](const float& f) { return load_unaligned<int32_t>(&f); };
   const int32_t w = word(p.w);
   if (w <= 0) return frustum_code(p);
@@ -29,6 +29,13 @@ template <int N>
   };
   return axis_code(word(p.x), clip_x_max, clip_x_min) | axis_code(word(p.y), clip_y_max, clip_y_min) |
          axis_code(word(p.z), clip_z_max, clip_z_min);
+}
+
+// Whether a vertex lies inside, by the same bit patterns: the common case, kept short, and the rest apart.
+[[gnu::always_inline]] inline bool inside_by_bits(const Vec4& p) {
+  const auto magnitude = [](const float& f) { return load_unaligned<int32_t>(&f) & INT32_MAX; };
+  const int32_t w = load_unaligned<int32_t>(&p.w);
+  return w > 0 && magnitude(p.x) <= w && magnitude(p.y) <= w && magnitude(p.z) <= w;
 }
 
 template <int N, class Classify>
@@ -47,18 +54,24 @@ ClipCode transform_clip(const TransformJob job, Classify classify) {
 
 template <int N>
 ClipCode transform_clip_x87(const TransformJob job) {
-  ClipSummary summary;
+  ClipCode any = 0;
   for (size_t i = 0; i < job.count; ++i) {
     Vec4& clip = job.clip_positions[i];
-    clip = transform_point<N>(job.matrix, element_at(job.source, job.stride, i));
-    // The codes read the stored words, where the x87 would otherwise pass its values through memory once more.
-    asm("" : "+m"(clip));
-    const ClipCode code = frustum_code_by_bits(clip);
+    const float* point = element_at(job.source, job.stride, i);
+    // A row at a time, each stored at once, spares the x87 its exchanges. The codes read the stored words, where the
+    // x87 would otherwise pass its values through memory once more.
+#pragma GCC unroll 4
+    for (int row = 0; row < 4; ++row) {
+      float& coordinate = (&clip.x)[row];
+      coordinate = row_times_point<N>(job.matrix + row, 4, point);
+      asm("" : "+m"(coordinate));
+    }
+    const ClipCode code = inside_by_bits(clip) ? 0 : frustum_code_by_bits(clip);
     job.clip_codes[i] = code;
-    summary.add(code);
+    any |= code;
     if (code == 0) job.window_positions[i] = window_position(*job.viewport, clip);
   }
-  return summary.result();
+  return summarize(job.clip_codes, job.count, any);
 }
 
 template <int N>

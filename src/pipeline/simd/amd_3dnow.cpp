@@ -89,10 +89,7 @@ PAIR_INLINE ClipCode transform_clip(const TransformJob& job) {
   }
   femms();
 
-  // The first vertex that lies inside settles this.
-  ClipSummary summary{.any = any};
-  for (size_t i = 0; i < job.count && summary.common; ++i) summary.common &= job.clip_codes[i];
-  return summary.result();
+  return summarize(job.clip_codes, job.count, any);
 }
 
 PAIR_INLINE Pair load_spread(const float* value) {
