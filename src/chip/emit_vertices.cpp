@@ -30,6 +30,7 @@ struct Layout {
         colors(vb.front_colors),
         secondary(vb.front_secondary),
         texcoords(vb.unit_texcoords),
+        texcoord_distance(reinterpret_cast<uintptr_t>(texcoords) - reinterpret_cast<uintptr_t>(positions)),
         constant_color(vb.constant_color),
         constant_secondary(vb.constant_secondary) {}
 
@@ -39,13 +40,17 @@ struct Layout {
     out[5] = one_color ? (secondary[vertex] & ~rgb_bits) | constant_secondary : secondary[vertex];
   }
 
-  const float* texcoord(size_t vertex) const { return texcoords + vertex * texcoord_floats; }
+  // Texture coordinates of four floats lie as far apart as the positions, so that one register walks both.
+  const float* texcoord(size_t vertex) const {
+    if constexpr (!texcoords_beside_positions) return texcoords + vertex * texcoord_floats;
+    return reinterpret_cast<const float*>(reinterpret_cast<uintptr_t>(positions + vertex) + texcoord_distance);
+  }
 
   void skip(size_t vertices) {
     positions += vertices;
     colors += one_color ? 0 : vertices;
     secondary += omitted.has(Omit::specular) ? 0 : vertices;
-    texcoords += omitted.has(Omit::texcoords) ? 0 : vertices * texcoord_floats;
+    texcoords += omitted.has(Omit::texcoords) || texcoords_beside_positions ? 0 : vertices * texcoord_floats;
   }
 
   static size_t vertex(VertexIndex) { return 0; }
@@ -56,10 +61,12 @@ struct Layout {
   void advance(IndexList& list) { ++list; }
 
   static constexpr size_t texcoord_floats = format.has(VertexFormat::texcoords2) ? 2 : 4;
+  static constexpr bool texcoords_beside_positions = texcoord_floats == 4;
 
   const Vec4* positions;
   const PackedColor *colors, *secondary;
   const float* texcoords;
+  uintptr_t texcoord_distance;
   PackedColor constant_color, constant_secondary;
 };
 
@@ -67,6 +74,7 @@ template <uint32_t Content, class Vertices>
 void write_vertices(const VertexBuffer& vb, Vertices vertices, size_t count, uint32_t* out) {
   Layout<Content> layout{vb};
   layout.start(vertices);
+#pragma GCC unroll 4
   for (uint32_t* const end = out + count * layout.words; out != end; out += layout.words, layout.advance(vertices)) {
     const size_t vertex = layout.vertex(vertices);
     copy_words(reinterpret_cast<Vec4*>(out), &layout.positions[vertex]);
@@ -83,6 +91,7 @@ template <uint32_t Content, class Vertices>
 PAIR_ROUTINE void write_vertices_3dnow(const VertexBuffer& vb, Vertices vertices, size_t count, uint32_t* out) {
   Layout<Content> layout{vb};
   layout.start(vertices);
+#pragma GCC unroll 4
   for (uint32_t* const end = out + count * layout.words; out != end; out += layout.words, layout.advance(vertices)) {
     const size_t vertex = layout.vertex(vertices);
     pair::store(out, pair::load(&layout.positions[vertex].x));

@@ -69,6 +69,6 @@ inline void set_batch_traits(GLContext* gc, BatchTraits traits) {
 bool vertex_buffer_wrap(GLContext* gc);
 
 void select_vertex_latch(GLContext* gc);
-void latch_normal_colour_edge_texcoord_fog(GLContext* gc, size_t vertex);
+REGISTER_ARGUMENTS void latch_normal_colour_edge_texcoord_fog(GLContext* gc, size_t vertex);
 
 }  // namespace zephrel

@@ -48,7 +48,9 @@ inline ClipCode user_plane_code(const GLContext* gc, const Vec4& eye) {
   return code;
 }
 
-inline Vec4 window_position(const ViewportTransform& viewport, const Vec4& p) {
+// The viewport is a ViewportTransform, or a copy of its fields.
+template <class Viewport>
+inline Vec4 window_position(const Viewport& viewport, const Vec4& p) {
   const float reciprocal = 1 / p.w;
   return {viewport.scale_x * p.x * reciprocal + viewport.offset_x,
           viewport.scale_y * p.y * reciprocal + viewport.offset_y,

@@ -10,7 +10,7 @@ namespace {
 enum class Latch : uint32_t { normal = 0x1, color = 0x2, edge = 0x4, texcoord = 0x8, fog_coord = 0x10, all = 0x1F };
 
 template <uint32_t Word>
-void latch(GLContext* gc, size_t vertex) {
+REGISTER_ARGUMENTS void latch(GLContext* gc, size_t vertex) {
   constexpr auto attributes = Flags<Latch>::from_word(Word);
   const CurrentAttributes& current = gc->current;
   const VertexBuffer& vb = gc->vb;
@@ -35,7 +35,9 @@ bool generates_sphere_map(const GLContext* gc) {
 
 }  // namespace
 
-void latch_normal_colour_edge_texcoord_fog(GLContext* gc, size_t vertex) { latch<every_attribute>(gc, vertex); }
+REGISTER_ARGUMENTS void latch_normal_colour_edge_texcoord_fog(GLContext* gc, size_t vertex) {
+  latch<every_attribute>(gc, vertex);
+}
 
 void select_vertex_latch(GLContext* gc) {
   Flags<Latch> attributes = gc->enables.has(Enable::lighting) ? Latch::normal : Latch::color;

@@ -1,8 +1,10 @@
 // The vertex transforms that every processor can run.
 #include "pipeline/transform.h"
 
+#include <array>
 #include <bit>
 
+#include "base/copy_words.h"
 #include "base/math.h"
 #include "base/unaligned.h"
 #include "pipeline/pipeline.h"
@@ -52,8 +54,21 @@ ClipCode transform_clip(const TransformJob job, Classify classify) {
   return summary.result();
 }
 
+// The matrix and the viewport in the routine's own frame, where the stack pointer reaches them and no store of the
+// loop can change them: that leaves the registers to the arrays.
+struct X87Frame {
+  std::array<float, 16> matrix;
+  struct {
+    float scale_x, scale_y, scale_z, one;
+    float offset_x, offset_y, offset_z, zero;
+  } viewport;
+};
+
 template <int N>
 ClipCode transform_clip_x87(const TransformJob job) {
+  X87Frame frame;
+  copy_words(&frame.matrix, reinterpret_cast<const std::array<float, 16>*>(job.matrix));
+  copy_words(&frame.viewport, reinterpret_cast<const decltype(frame.viewport)*>(job.viewport));
   ClipCode any = 0;
   for (size_t i = 0; i < job.count; ++i) {
     Vec4& clip = job.clip_positions[i];
@@ -63,13 +78,13 @@ ClipCode transform_clip_x87(const TransformJob job) {
 #pragma GCC unroll 4
     for (int row = 0; row < 4; ++row) {
       float& coordinate = (&clip.x)[row];
-      coordinate = row_times_point<N>(job.matrix + row, 4, point);
+      coordinate = row_times_point<N>(frame.matrix.data() + row, 4, point);
       asm("" : "+m"(coordinate));
     }
     const ClipCode code = inside_by_bits(clip) ? 0 : frustum_code_by_bits(clip);
     job.clip_codes[i] = code;
     any |= code;
-    if (code == 0) job.window_positions[i] = window_position(*job.viewport, clip);
+    if (code == 0) job.window_positions[i] = window_position(frame.viewport, clip);
   }
   return summarize(job.clip_codes, job.count, any);
 }

@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "base/calls.h"
 
+#include "base/calls.h"
 #include "base/flags.h"
 #include "base/vec.h"
 #include "gl/api/types.h"
@@ -100,7 +102,7 @@ enum class TriangleOrder : uint32_t { separate = 0, strip = 0x2000000, fan = 0x4
 
 using DrawProcs = VertexProcs<GLenum>;           // primitives of any mode that need no clipping
 using RasterProcs = VertexProcs<TriangleOrder>;  // filled triangles
-using VertexLatchFn = void (*)(GLContext* gc, size_t vertex);
+using VertexLatchFn = void(REGISTER_ARGUMENTS*)(GLContext* gc, size_t vertex);
 using ClipInterpolateFn = void (*)(GLContext* gc, VertexIndex made, VertexIndex from, VertexIndex to, float t);
 
 struct PipelineProcTable {

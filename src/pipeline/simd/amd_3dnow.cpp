@@ -80,6 +80,7 @@ PAIR_INLINE ClipCode transform_clip(const TransformJob& job) {
   Vec4* clip = job.clip_positions;
   const ptrdiff_t window = job.window_positions - clip;
   ClipCode any = 0;
+#pragma GCC unroll 2
   for (ClipCode& code : std::span(job.clip_codes, job.count)) {
     const Point given = load_point<N>(reinterpret_cast<const float*>(source));
     source += stride;

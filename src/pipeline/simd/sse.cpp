@@ -63,14 +63,12 @@ SSE_INLINE ClipCode transform_clip(const TransformJob job) {
 
   ClipCode any = 0;
   const uint8_t* source = job.source;
-  // The window positions are reached from the clip positions, which spares a register.
-  Vec4* clip = job.clip_positions;
-  const ptrdiff_t window = job.window_positions - clip;
+  Vec4 *clip = job.clip_positions, *window = job.window_positions;
 #pragma GCC unroll 4
   for (ClipCode& code : std::span(job.clip_codes, job.count)) {
     asm("prefetchnta %c1(%0)" : : "r"(source), "i"(prefetch_distance));
     const __m128 position = transform_point<N>(matrix, reinterpret_cast<const float*>(source));
-    _mm_store_ps(&clip->x, position);
+    _mm_store_ps(&clip++->x, position);
     source += job.stride;
 
     const __m128 w = _mm_shuffle_ps(position, position, _MM_SHUFFLE(3, 3, 3, 3));
@@ -80,8 +78,7 @@ SSE_INLINE ClipCode transform_clip(const TransformJob job) {
     any |= code;
 
     const __m128 projected = _mm_mul_ps(_mm_or_ps(_mm_and_ps(position, xyz_lanes), unit_w), reciprocal(w));
-    _mm_store_ps(&clip[window].x, _mm_add_ps(_mm_mul_ps(projected, scale), offset));
-    ++clip;
+    _mm_store_ps(&window++->x, _mm_add_ps(_mm_mul_ps(projected, scale), offset));
   }
 
   return summarize(job.clip_codes, job.count, any);
