@@ -15,7 +15,8 @@ namespace zephrel {
 
 enum class Residency : uint8_t { none, local, second_heap };
 
-// What a texture or a palette holds of video memory. Its contents are never stale.
+// What a texture or a palette holds of video memory. Its contents are those of the system copy, unless a blit into it
+// was lost; then it is given up before anything is drawn with it again.
 struct VideoBlock {
   Residency residency = Residency::none;
   uint32_t address = 0;  // the processor's
