@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #ifndef _WIN32
+#include <xmmintrin.h>
+
 extern "C" bool system_cpuid(unsigned leaf, unsigned registers[4]);
 #endif
 
@@ -38,17 +40,27 @@ class SinglePrecisionScope {
  public:
   SinglePrecisionScope() {
     asm volatile("fnstcw %0" : "=m"(saved_));
-    load(saved_ & ~precision_bits);
+    single_ = saved_ & ~precision_bits;
+    truncating_ = single_ | rounding_bits;
+    load(single_);
   }
   ~SinglePrecisionScope() { load(saved_); }
   SinglePrecisionScope(const SinglePrecisionScope&) = delete;
   SinglePrecisionScope& operator=(const SinglePrecisionScope&) = delete;
 
+  // Toward zero. NaN, and what lies beyond the range, give INT32_MIN: the processor's own answer. The control words
+  // are ready, so it costs no more than a conversion under SSE.
+  int32_t truncate(float x) const {
+    int32_t whole;
+    asm("fldcw %2\n\tfistpl %0\n\tfldcw %3" : "=m"(whole) : "t"(x), "m"(truncating_), "m"(single_) : "st");
+    return whole;
+  }
+
  private:
-  static constexpr uint16_t precision_bits = 0x300;
+  static constexpr uint16_t precision_bits = 0x300, rounding_bits = 0xC00;
   static void load(uint16_t control_word) { asm volatile("fldcw %0" : : "m"(control_word) : "memory"); }
 
-  uint16_t saved_;
+  uint16_t saved_, single_, truncating_;
 };
 
 #else
@@ -61,7 +73,10 @@ inline bool cpuid(uint32_t leaf, CpuidRegisters& out) {
 }
 
 // Here floats are computed as floats anyway.
-class [[maybe_unused]] SinglePrecisionScope {};
+class [[maybe_unused]] SinglePrecisionScope {
+ public:
+  int32_t truncate(float x) const { return _mm_cvtt_ss2si(_mm_set_ss(x)); }
+};
 
 #endif
 

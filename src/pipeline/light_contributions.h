@@ -35,16 +35,17 @@ inline float attenuation(const LightSource& source, const Vec3& to_light) {
   return divisor != 0 ? 1 / divisor : 0;
 }
 
-inline float spot_factor(const LightState& light, const Vec3& to_light) {
+inline float spot_factor(const LightState& light, const Vec3& to_light, const LightingWork& work) {
   const float cosine = -dot(to_light, light.spot_direction);
   const bool inside = cosine >= light.spot_table->threshold && cosine >= light.spot_cosine_limit;
-  return inside ? light.spot_table->power(cosine) : 0;
+  return inside ? light.spot_table->power(cosine, *work.precision) : 0;
 }
 
 inline void add_specular(const LightProducts& products, const Vec3& half_vector, float factor, LightingWork& work) {
-  const float cosine = dot(work.normal, half_vector);
-  if (cosine >= work.spec_table->threshold)
-    work.specular += products.specular * (factor * work.spec_table->power(cosine));
+  // Nonzero differences of floats are never rounded to zero, so this is the test of the cosine against the threshold.
+  const float above = dot(*work.normal, half_vector) - work.spec_table->threshold;
+  if (above >= 0)
+    work.specular += products.specular * (factor * work.spec_table->power_above_threshold(above, *work.precision));
 }
 
 enum Term : unsigned { plain = 0, attenuated = 1, spot = 2, specular = 4 };
@@ -54,11 +55,11 @@ void positional(const LightState& light, const LightProducts& products, Lighting
   const Vec3 offset = light_vector(*work.eye_position, light.source->position);
   const Vec3 to_light = unit(offset);
   float factor = Terms & attenuated ? attenuation(*light.source, offset) : 1;
-  if ((Terms & spot) && light.is_spot) factor *= spot_factor(light, to_light);
+  if ((Terms & spot) && light.is_spot) factor *= spot_factor(light, to_light, work);
   if (!(factor > 0)) return;
 
   Vec3 term = products.ambient;
-  if (const float cosine = dot(work.normal, to_light); cosine > 0) {
+  if (const float cosine = dot(*work.normal, to_light); cosine > 0) {
     term += products.diffuse * cosine;
     if ((Terms & specular) && products.has_specular) {
       const Vec3 to_viewer = work.local_viewer ? unit(-work.eye_position->xyz()) : Vec3{0, 0, 1};
@@ -68,10 +69,12 @@ void positional(const LightState& light, const LightProducts& products, Lighting
   work.color += term * factor;
 }
 
+// Built into the loops for lights that all have one of these.
 template <unsigned Terms, LightDirections LightState::*Space>
-void directional(const LightState& light, const LightProducts& products, LightingWork& work) {
+[[gnu::always_inline]] inline void directional(const LightState& light, const LightProducts& products,
+                                               LightingWork& work) {
   const LightDirections& vectors = light.*Space;
-  const float cosine = dot(work.normal, vectors.direction);
+  const float cosine = dot(*work.normal, vectors.direction);
   if (std::bit_cast<int32_t>(cosine) < 0) {
     work.color += products.ambient;
     return;

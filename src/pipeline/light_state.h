@@ -29,9 +29,10 @@ struct DerivedMaterial {
 struct LightingWork {
   Vec3 color;
   Vec3 specular;
-  Vec3 normal;
+  const Vec3* normal;
   const Vec4* eye_position;
   const PowerTable* spec_table;
+  const SinglePrecisionScope* precision;
   bool local_viewer;
 };
 

@@ -34,16 +34,37 @@ void transform_to_eye_space(GLContext* gc, int first, int count) {
   }
 }
 
-uint32_t truncate_channel(float channel) {
-  return static_cast<uint32_t>(static_cast<int>(clamp_to(channel, 0.0f, color_max)));
+// The whole part of the channel clamped to [0, color_max]; NaN gives 0.
+[[gnu::always_inline]] inline uint32_t truncate_channel(const SinglePrecisionScope& precision, float channel) {
+  constexpr auto top = static_cast<uint32_t>(color_max);
+  const int32_t whole = precision.truncate(channel);
+  if (whole > int32_t{top}) return top;
+  if (whole >= 0) return whole;
+  // The processor's answer for NaN and for what lies beyond the range of integers.
+  return whole == INT32_MIN && channel > 0 ? top : 0;
 }
 
-[[gnu::always_inline]] inline PackedColor pack_rgb(const Vec3& c) {
-  return pack_color(truncate_channel(c.x), truncate_channel(c.y), truncate_channel(c.z), 0);
+[[gnu::always_inline]] inline PackedColor pack_rgb(const SinglePrecisionScope& precision, const Vec3& c) {
+  return pack_color(truncate_channel(precision, c.x), truncate_channel(precision, c.y),
+                    truncate_channel(precision, c.z), 0);
 }
 
-template <Face Side, bool EyeSpace>
-void light_face(GLContext* gc, int first, int end) {
+// Whose contribution the loop calls: each light's own, or one that every light has, which the loop then has built in.
+struct OwnContribution {
+  static void add(const LightState& light, const LightProducts& products, LightingWork& work) {
+    light.contribution(light, products, work);
+  }
+};
+
+template <LightContributionFn Contribution>
+struct SharedContribution {
+  static void add(const LightState& light, const LightProducts& products, LightingWork& work) {
+    Contribution(light, products, work);
+  }
+};
+
+template <Face Side, bool EyeSpace, class Contribution>
+void light_face(GLContext* gc, const SinglePrecisionScope& precision, int first, int end) {
   const VertexBuffer& vb = gc->vb;
   const DerivedLighting& derived = gc->derived_lighting;
   const DerivedMaterial& material = derived.materials[Side];
@@ -51,33 +72,64 @@ void light_face(GLContext* gc, int first, int end) {
   const bool separate_specular = vb.work_bits.has(FlushWork::separate_specular);
   PackedColor* colors = Side == front_face ? vb.front_colors : vb.back_colors;
   PackedColor* secondary = Side == front_face ? vb.front_secondary : vb.back_secondary;
-  const PackedColor alpha = pack_color(0, 0, 0, truncate_channel(material.alpha));
+  const PackedColor alpha = pack_color(0, 0, 0, truncate_channel(precision, material.alpha));
 
   LightingWork work{};
   work.spec_table = material.spec_table;
+  work.precision = &precision;
   work.local_viewer = gc->lighting.local_viewer;
   for (int i = first; i < end; ++i) {
     work.color = material.scene_color;
     work.specular = {};
-    work.normal = Side == front_face ? normals[i] : -normals[i];
+    // The back face is lit with the normal reversed.
+    const Vec3 reversed = Side == back_face ? -normals[i] : Vec3{};
+    work.normal = Side == front_face ? &normals[i] : &reversed;
     if (EyeSpace) work.eye_position = &vb.eye_positions[i];
     const bool at_infinity = EyeSpace && work.eye_position->w == 0;
     for (const LightState* light = derived.first_light; light; light = light->next) {
-      (at_infinity ? light_terms::light_general : light->contribution)(*light, light->products[Side], work);
+      if (at_infinity) {
+        light_terms::light_general(*light, light->products[Side], work);
+      } else {
+        Contribution::add(*light, light->products[Side], work);
+      }
     }
     if (separate_specular) {
-      colors[i] = pack_rgb(work.color) | alpha;
-      secondary[i] = pack_rgb(work.specular) | alpha;
+      colors[i] = pack_rgb(precision, work.color) | alpha;
+      secondary[i] = pack_rgb(precision, work.specular) | alpha;
     } else {
-      colors[i] = pack_rgb(work.color + work.specular) | alpha;
+      colors[i] = pack_rgb(precision, work.color + work.specular) | alpha;
     }
   }
 }
 
+template <bool EyeSpace, class Contribution = OwnContribution>
+void light_faces(GLContext* gc, const SinglePrecisionScope& precision, int first, int end) {
+  light_face<front_face, EyeSpace, Contribution>(gc, precision, first, end);
+  if (gc->lighting.two_sided) light_face<back_face, EyeSpace, Contribution>(gc, precision, first, end);
+}
+
+using LightFacesFn = decltype(&light_faces<false>);
+
+// The contribution of every enabled light, when they have one.
+LightContributionFn shared_contribution(const DerivedLighting& derived) {
+  const LightState* first = derived.first_light;
+  if (!first) return nullptr;
+  for (const LightState* light = first->next; light; light = light->next) {
+    if (light->contribution != first->contribution) return nullptr;
+  }
+  return first->contribution;
+}
+
+// Directional lights, the commonest, have loops of their own.
 template <bool EyeSpace>
-void light_faces(GLContext* gc, int first, int end) {
-  light_face<front_face, EyeSpace>(gc, first, end);
-  if (gc->lighting.two_sided) light_face<back_face, EyeSpace>(gc, first, end);
+LightFacesFn pick_light_faces(const DerivedLighting& derived) {
+  using namespace light_terms;
+  constexpr LightContributionFn diffuse = EyeSpace ? light_directional_diffuse : light_directional_diffuse_obj;
+  constexpr LightContributionFn specular = EyeSpace ? light_directional_spec : light_directional_spec_obj;
+  const LightContributionFn shared = shared_contribution(derived);
+  if (shared == diffuse) return light_faces<EyeSpace, SharedContribution<diffuse>>;
+  if (shared == specular) return light_faces<EyeSpace, SharedContribution<specular>>;
+  return light_faces<EyeSpace>;
 }
 
 }  // namespace
@@ -87,14 +139,15 @@ void light_vertices(GLContext* gc) {
   const int first = std::exchange(vb.lit_count, vb.count);
   if (first >= vb.count) return;
 
-  SinglePrecisionScope precision;
+  const SinglePrecisionScope precision;
   transform_to_eye_space(gc, first, vb.count - first);
   if (!vb.work_bits.has(FlushWork::lighting)) return;
   if (gc->arrays.changed.none(ClientArray::vertex | ClientArray::normal | ClientArray::color)) return;
 
-  if (gc->derived_lighting.in_eye_space()) return light_faces<true>(gc, first, vb.count);
-  if (gc->derived_lighting.object_vectors_stale) matrix_transform_list(gc);
-  light_faces<false>(gc, first, vb.count);
+  const DerivedLighting& derived = gc->derived_lighting;
+  if (derived.in_eye_space()) return pick_light_faces<true>(derived)(gc, precision, first, vb.count);
+  if (derived.object_vectors_stale) matrix_transform_list(gc);
+  pick_light_faces<false>(derived)(gc, precision, first, vb.count);
 }
 
 void light_pending_vertices(GLContext* gc) {

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/processor.h"
+
 namespace zephrel {
 
 struct GLContext;
@@ -18,9 +20,13 @@ struct PowerTable {
   std::array<float, size> entries;
 
   // For an x that is not below the threshold.
-  float power(float x) const {
-    const float index = (x - threshold) * scale + 0.5f;
-    return index < size ? entries[static_cast<int>(index)] : 1;
+  float power(float x, const SinglePrecisionScope& precision) const {
+    return power_above_threshold(x - threshold, precision);
+  }
+  // For the amount, not negative, by which x lies above the threshold.
+  float power_above_threshold(float above, const SinglePrecisionScope& precision) const {
+    const int32_t index = precision.truncate(above * scale + 0.5f);
+    return static_cast<uint32_t>(index) < size ? entries[index] : 1;
   }
 };
 
