@@ -110,7 +110,9 @@ void tex_upload_level(GLContext* gc, TextureObject* texture, int level_index, co
 
   // The chip is told of changed texels by being given their address again.
   gc->device.registers.dirty |= RegisterDirty::texture_address;
-  if (blitter_can_tile(level) && blit_region(gc, *texture, level, row, region)) return;
+  // A whole level goes as it now lies in the system copy, which costs less than converting it again.
+  const bool whole_level = region.rect == Rect{0, 0, level.width, level.height};
+  if (blitter_can_tile(level) && !whole_level && blit_region(gc, *texture, level, row, region)) return;
   if (level.format.has_blocks() || !tex_blit_system_copy(gc, *texture, level)) {
     texture_reload_level(gc, *texture, level_index);
   }
