@@ -97,13 +97,17 @@ void emit_point(GLContext* gc, VertexIndex vertex) {
   emit_shape(gc, TriangleOrder::fan, unused_words(gc), square_around(chip_vertex(gc->vb, vertex), half));
 }
 
+// It carries the vertex's fog factor where fog is computed for each vertex, but never the separate specular colour.
 void emit_point_quad(GLContext* gc, VertexIndex vertex) {
-  const ChipVertex center{gc->vb.window_positions[vertex], gc->vb.color_of(vertex), ChipVertex::no_specular, {}};
+  const VertexBuffer& vb = gc->vb;
+  const bool fogged = vb.format_bits.has(VertexFormat::fog);
+  const PackedColor fog_only = fogged ? vb.secondary_of(vertex) & ~rgb_bits : ChipVertex::no_specular;
+  const ChipVertex center{vb.window_positions[vertex], vb.color_of(vertex), fog_only, {}};
   auto corners = square_around(center, attenuated_point_size(gc->point, center.position.w) * 0.5f);
   corners[0].texcoord = {1, 1};
   corners[1].texcoord = {1, 0};
   corners[3].texcoord = {0, 1};
-  emit_shape(gc, TriangleOrder::fan, Omit::specular, corners);
+  emit_shape(gc, TriangleOrder::fan, fogged ? Omitted{} : Omit::specular, corners);
 }
 
 void emit_wide_line(GLContext* gc, VertexIndex a, VertexIndex b) {

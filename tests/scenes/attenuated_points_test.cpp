@@ -1,5 +1,6 @@
 // Points under distance attenuation: a disc from the driver's own texture, on the chip and in software alike.
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "support/geometry.h"
@@ -14,8 +15,8 @@ void attenuate() {
 }
 
 // A pixel of the disc's fading rim, or next to which the picture changes between black and not black.
-bool on_an_edge(const Picture& picture, int x, int y) {
-  if (picture.at(x, y) != black && picture.at(x, y) != white) return true;
+bool on_an_edge(const Picture& picture, int x, int y, const Rgb& inside) {
+  if (picture.at(x, y) != black && picture.at(x, y) != inside) return true;
   bool lit = false, dark = false;
   for (int dy = -1; dy <= 1; ++dy) {
     for (int dx = -1; dx <= 1; ++dx) {
@@ -28,10 +29,10 @@ bool on_an_edge(const Picture& picture, int x, int y) {
 }
 
 // Software may differ from the chip only where the chip's disc has its edge.
-testing::AssertionResult same_disc(const Picture& software, const Picture& chip) {
+testing::AssertionResult same_disc(const Picture& software, const Picture& chip, const Rgb& inside = white) {
   for (int y = 0; y < chip.height(); ++y) {
     for (int x = 0; x < chip.width(); ++x) {
-      if (!same_color(software.at(x, y), chip.at(x, y), 1) && !on_an_edge(chip, x, y)) {
+      if (!same_color(software.at(x, y), chip.at(x, y), 1) && !on_an_edge(chip, x, y, inside)) {
         return testing::AssertionFailure() << "at " << x << ", " << y << ": " << software.at(x, y) << " in software, "
                                            << chip.at(x, y) << " on the chip";
       }
@@ -79,6 +80,53 @@ TEST_F(AttenuatedPoints, SoftwareDrawsTheDiscThatTheChipDraws) {
   glPointSize(8);
   glDisable(GL_BLEND);
   EXPECT_EQ(picture_of(GL_POINTS, {{32, 32}}).count(white), 177);
+}
+
+// Fog follows the point's distance, whether it is worked out for each vertex or read from the chip's table.
+TEST_F(AttenuatedPoints, AreFoggedByTheirDistanceOnBothRoads) {
+  struct Case {
+    const char* name;
+    GLenum mode;
+    GLclampd depth_near, depth_far;
+    double clearness;  // at a distance of 0.5
+  };
+  constexpr float density = 1.4f, end = 1;
+  const Case cases[] = {
+      {"linear, for each vertex", GL_LINEAR, 0, 1, 1 - 0.5 / end},
+      {"exponential, for each vertex", GL_EXP, 0, 0.5, std::exp(-density * 0.5)},
+      {"exponential, from the table", GL_EXP, 0, 1, std::exp(-density * 0.5)},
+  };
+  start();
+  attenuate();
+  glPointSize(8);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_FOG);
+  const GLfloat fog_color[] = {0, 0, 1, 1};
+  glFogfv(GL_FOG_COLOR, fog_color);
+  glFogf(GL_FOG_DENSITY, density);
+  glFogf(GL_FOG_END, end);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    glFogi(GL_FOG_MODE, c.mode);
+    glDepthRange(c.depth_near, c.depth_far);
+    const auto draw_point = [] {
+      glColor3ub(255, 255, 255);
+      glBegin(GL_POINTS);
+      glVertex3f(32, 32, -0.5f);
+      glEnd();
+    };
+    const Picture chip = picture_of(draw_point);
+    glEnable(GL_STENCIL_TEST);
+    const Picture software = picture_of(draw_point);
+    glDisable(GL_STENCIL_TEST);
+
+    const int white_share = static_cast<int>(std::lround(255 * c.clearness));
+    const Rgb fogged{white_share, white_share, 255};
+    EXPECT_TRUE(same_color(chip.at(32, 32), fogged, 2));
+    EXPECT_TRUE(same_color(software.at(32, 32), fogged, 2));
+    EXPECT_TRUE(same_disc(software, chip, chip.at(32, 32)));
+  }
 }
 
 // Whatever state the application has set, and whenever: only the disc reaches the texture.
