@@ -16,7 +16,7 @@ ulimit -c 0
 set +e
 "$fuzzer" "$corpus" -fork="$jobs" -max_total_time="$seconds" -max_len=4000 -len_control=0 -entropic=0 -timeout=300 \
   -report_slow_units=300 -print_funcs=0 -rss_limit_mb=2560 -ignore_timeouts=0 -ignore_ooms=0 \
-  -artifact_prefix="$findings/" 2>&1 | grep -v '^  NEW_FUNC'
+  -artifact_prefix="$findings/" 2>&1 | grep --line-buffered -v '^  NEW_FUNC'
 status=${PIPESTATUS[0]}
 set -e
 totals=$(awk '{ inputs += $1; calls += $2 } END { printf "%.0f inputs, %.0f GL calls", inputs, calls }' "$FUZZ_TOTALS")

@@ -152,7 +152,7 @@ TEST_F(LongPrimitives, AStippleRunsOnAcrossBatchesAndClippedSegments) {
   start({.width = 320, .height = 8});
   glEnable(GL_LINE_STIPPLE);
   glLineStipple(1, 0x001F);
-  // One pixel a segment, in colours that keep them from being merged.
+  // One pixel a segment, each in a colour of its own, so that no thinning may join them.
   Corners corners;
   for (int x = 0; x <= 300; ++x) corners.push_back({x + 0.25f, 4.5f, {255, 255, 255 - x % 2}});
   auto dashes = [](int end) { return [end](int x, int y) { return y == 4 && x < end && x % 16 < 5 ? white : black; }; };
