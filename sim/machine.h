@@ -22,6 +22,8 @@ struct MachineLock : race_detector::Unseen, std::unique_lock<std::mutex> {
 };
 
 void fault(const std::string& what);
+// For a signal handler, which may not allocate or take the machine's lock: written at once, counted at the next look.
+void fault_at_once(const char* what);
 size_t fault_count();
 void reset_faults();
 

@@ -1,6 +1,7 @@
 // Switches the parts of the machine on and off, and sums up what they hold.
 #include "ddraw/directdraw.h"
 #include "kernel/kernel.h"
+#include "kernel/lock_view.h"
 #include "machine.h"
 #include "win32/gdi.h"
 #include "win32/system.h"
@@ -40,6 +41,7 @@ bool power_on(const ZsimMachine& machine) {
   if (kernel || (machine.display_bits != 16 && machine.display_bits != 32)) return false;
   reset_parts();
   reset_faults();
+  watch_lock_views();
   reset_process(machine.processor);
   kernel = Kernel::start(machine);
   if (kernel) kernel->queue.set_discarding(discarding);

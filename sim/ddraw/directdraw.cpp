@@ -135,7 +135,7 @@ bool change_display_mode(const DisplayMode& mode) {
     kernel->queue.drain();
     if (!kernel->memory.set_mode(mode)) return false;
     kernel->publish_surface(*kernel->memory.buffer_at_offset(0));
-    kernel->queue.set_mode_settling(true);
+    kernel->ask_for_revalidation();
   }
   lose_surfaces();
   broadcast_message(WM_DISPLAYCHANGE, mode.bits, mode.height << 16 | mode.width);

@@ -32,17 +32,25 @@ bool describe(const Raster& raster, DDSURFACEDESC& description) {
 }
 
 Surface::Surface(DWORD caps, PixelBuffer* buffer)
-    : caps_(caps | DDSCAPS_VIDEOMEMORY), mode_(kernel->memory.mode()), buffer_(buffer), raster_(buffer->raster) {}
+    : caps_(caps | DDSCAPS_VIDEOMEMORY),
+      mode_(kernel->memory.mode()),
+      buffer_(buffer),
+      view_(buffer->view.get()),
+      raster_(buffer->raster) {}
 
 Surface::Surface(DWORD caps, int width, int height, int bits) : caps_(caps), mode_(kernel->memory.mode()) {
   const int pitch = (width * bits + 63) / 64 * 8;
-  system_memory_.resize(static_cast<size_t>(pitch) * height);
-  raster_ = {system_memory_.data(), pitch, width, height, bits};
+  system_memory_ = std::make_unique<Mapping>(static_cast<size_t>(pitch) * height, Mapping::Kind::showable);
+  system_memory_view_ = std::make_unique<LockView>(*system_memory_);
+  view_ = system_memory_view_.get();
+  raster_ = {system_memory_->bytes(), pitch, width, height, bits};
 }
 
 void Surface::on_last_release() {
   if (clipper_) clipper_->drop_reference();
-  system_memory_ = std::vector<uint8_t>();
+  for (; locks_ > 0; --locks_) view_->unlock();
+  system_memory_view_.reset();
+  system_memory_.reset();
   if (!buffer_ || is_primary()) return;
   kernel->queue.drain();
   kernel->memory.free_buffer(buffer_->offset);
@@ -77,7 +85,8 @@ HRESULT WINAPI Surface::GetSurfaceDesc(DDSURFACEDESC* description) {
   return DD_OK;
 }
 
-// Locks may overlap each other and blits: the clients keep out of each other's way through the lock page.
+// Locks may overlap each other and blits: the clients keep out of each other's way through the lock page. A client
+// reaches the pixels only through a lock's view of them.
 HRESULT WINAPI Surface::Lock(RECT* rect, DDSURFACEDESC* description, DWORD, HANDLE) {
   MachineLock lock;
   if (HRESULT error = admit(DirectDrawCall::lock)) return error;
@@ -85,10 +94,11 @@ HRESULT WINAPI Surface::Lock(RECT* rect, DDSURFACEDESC* description, DWORD, HAND
   const RECT area = rect ? *rect : raster_.bounds();
   if (!is_inside(raster_, area)) return DDERR_INVALIDRECT;
   if (!describe(raster_, *description)) return DDERR_INVALIDPARAMS;
-  description->lpSurface = raster_.address(area.left, area.top);
   kernel->queue.drain();
   if (buffer_ && !is_primary()) kernel->note_locked(*buffer_);
   ++locks_;
+  view_->lock();
+  description->lpSurface = view_->address_of(raster_.address(area.left, area.top));
   return DD_OK;
 }
 
@@ -100,6 +110,7 @@ HRESULT WINAPI Surface::Unlock(LPVOID) {
     return DDERR_NOTLOCKED;
   }
   --locks_;
+  view_->unlock();
   return result;
 }
 

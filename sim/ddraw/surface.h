@@ -34,7 +34,9 @@ class Surface final : public Implements<IDirectDrawSurface> {
   DWORD caps_;
   DisplayMode mode_;               // of the display when it was made
   PixelBuffer* buffer_ = nullptr;  // null in system memory
-  std::vector<uint8_t> system_memory_;
+  std::unique_ptr<Mapping> system_memory_;
+  std::unique_ptr<LockView> system_memory_view_;
+  LockView* view_;
   Raster raster_;
   Clipper* clipper_ = nullptr;
   unsigned locks_ = 0;

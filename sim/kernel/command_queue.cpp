@@ -24,8 +24,6 @@ void CommandQueue::drain() {
   waiting_.clear();
 }
 
-void CommandQueue::fault(const std::string& what) {
-  if (!mode_settling_) zsim::fault("chip: " + what);
-}
+void CommandQueue::fault(const std::string& what) { zsim::fault("chip: " + what); }
 
 }  // namespace zsim

@@ -16,10 +16,6 @@ class CommandQueue : private ChipBus {
   void submit(std::span<const uint32_t> commands);
   void drain();
 
-  // A change of mode pulls the screen from under commands that are already written. Until a client has set its
-  // buffers up again, what the chip holds against them is nobody's fault.
-  void set_mode_settling(bool settling) { mode_settling_ = settling; }
-
   void set_discarding(bool on) { discarding_ = on; }
   void set_recording(bool on) { recording_ = on; }
   std::vector<uint32_t> take_recording() { return std::exchange(recorded_, {}); }
@@ -37,7 +33,7 @@ class CommandQueue : private ChipBus {
   Chip chip_;
   std::vector<std::vector<uint32_t>> waiting_;
   std::vector<uint32_t> recorded_;
-  bool mode_settling_ = false, discarding_ = false, recording_ = false;
+  bool discarding_ = false, recording_ = false;
   uint64_t submissions_ = 0, words_ = 0;
 };
 

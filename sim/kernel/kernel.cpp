@@ -71,6 +71,10 @@ uint32_t Kernel::publish_surface(const PixelBuffer& buffer) {
   return index;
 }
 
+void Kernel::ask_for_revalidation() {
+  std::atomic_ref(lock_page().owner).store(LockPage::revalidate, std::memory_order_relaxed);
+}
+
 void Kernel::note_locked(const PixelBuffer& buffer) {
   const bool is_depth = buffer.use == PixelBuffer::Use::depth;
   update(shared_area.words()[is_depth ? depth_aperture_slot : color_aperture_slot], buffer.surface_word());

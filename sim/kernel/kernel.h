@@ -12,6 +12,8 @@
 namespace zsim {
 
 struct LockPage {
+  static constexpr uint32_t revalidate = 0xFFFFFFFE;  // as the owner
+
   uint32_t lock_bits;
   uint32_t owner;
   uint32_t other_client;
@@ -73,6 +75,9 @@ struct Kernel {
 
   // Enters the buffer in the surface table and answers its index.
   uint32_t publish_surface(const PixelBuffer& buffer);
+
+  // Stamps the lock page's owner word so that each client's next lock finds its drawables anew.
+  void ask_for_revalidation();
 
   // Locking a buffer also leaves its surface word in the slot of its aperture.
   void note_locked(const PixelBuffer& buffer);

@@ -1,6 +1,7 @@
 // Shared memory on top of the host's mmap. Pages cost nothing until they are touched, which keeps a boot cheap.
 #include "kernel/mapping.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -46,7 +47,14 @@ Mapping::~Mapping() {
   if (file_ >= 0) close(file_);
 }
 
-void Mapping::clear() { map(bytes_, size_, read_write, anonymous); }
+// What else shows a showable mapping sees it cleared too.
+void Mapping::clear() {
+  if (file_ < 0) {
+    map(bytes_, size_, read_write, anonymous);
+  } else if (size_ > 0) {
+    insist(fallocate(file_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, size_) == 0);
+  }
+}
 
 void Mapping::show(const Mapping* shown) {
   map(bytes_, size_, PROT_NONE, anonymous);

@@ -25,7 +25,7 @@ class Mapping {
   size_t size() const { return size_; }
   bool holds(uint32_t address) const { return address - this->address() < size_; }
 
-  // For a plain mapping.
+  // For a plain or a showable mapping.
   void clear();
 
   // For an aperture. Null shows nothing.

@@ -149,7 +149,6 @@ bool release_second_heap(const Arguments& arguments, Answer&) {
 
 bool report_buffer_setup(const Arguments&, Answer&) {
   for (auto& [window, drawable] : kernel->drawables) drawable.note_back_buffer();
-  kernel->queue.set_mode_settling(false);
   return true;
 }
 

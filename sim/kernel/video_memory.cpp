@@ -19,7 +19,7 @@ bool is_addressable(uint32_t width, uint32_t height, int bits) {
 }
 
 PixelBuffer describe(PixelBuffer::Use use, int width, int height, int bits) {
-  return {use, 0, {nullptr, linear_pitch, width, height, bits}, nullptr};
+  return {use, 0, {nullptr, linear_pitch, width, height, bits}, nullptr, nullptr};
 }
 
 }  // namespace
@@ -36,7 +36,9 @@ VideoMemory::VideoMemory(uint32_t local_bytes, uint32_t second_heap_bytes)
     : local_(local_bytes),
       second_(second_heap_bytes),
       depth_aperture_(most_rows * linear_pitch, Mapping::Kind::aperture) {
-  buffers_[0].memory = std::make_unique<Mapping>(most_rows * linear_pitch);
+  PixelBuffer& screen = buffers_[0];
+  screen.memory = std::make_unique<Mapping>(most_rows * linear_pitch, Mapping::Kind::showable);
+  screen.view = std::make_unique<LockView>(*screen.memory);
 }
 
 bool VideoMemory::set_mode(const DisplayMode& mode) {
@@ -55,9 +57,9 @@ PixelBuffer* VideoMemory::allocate_buffer(PixelBuffer::Use use, uint32_t width, 
   PixelBuffer buffer = describe(use, width, height, bits);
   const uint32_t offset = local_.allocate_tiles(buffer.size_in_tiles() * tile_bytes, surface_offset_limit);
   if (offset == 0) return nullptr;
-  const auto kind = use == PixelBuffer::Use::depth ? Mapping::Kind::showable : Mapping::Kind::plain;
   buffer.offset = offset;
-  buffer.memory = std::make_unique<Mapping>(height * linear_pitch, kind);
+  buffer.memory = std::make_unique<Mapping>(height * linear_pitch, Mapping::Kind::showable);
+  if (use == PixelBuffer::Use::color) buffer.view = std::make_unique<LockView>(*buffer.memory);
   buffer.raster.origin = buffer.memory->bytes();
   return &(buffers_[offset] = std::move(buffer));
 }
@@ -75,7 +77,7 @@ PixelBuffer* VideoMemory::buffer_at_offset(uint32_t offset) {
 
 PixelBuffer* VideoMemory::buffer_holding_address(uint32_t linear_address) {
   for (auto& [offset, buffer] : buffers_) {
-    if (buffer.memory->holds(linear_address)) return &buffer;
+    if (buffer.memory->holds(linear_address) || (buffer.view && buffer.view->holds(linear_address))) return &buffer;
   }
   return nullptr;
 }

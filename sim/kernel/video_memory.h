@@ -7,6 +7,7 @@
 
 #include "chip/chip.h"
 #include "kernel/heap.h"
+#include "kernel/lock_view.h"
 #include "raster.h"
 
 namespace zsim {
@@ -22,6 +23,7 @@ struct PixelBuffer {
   uint32_t offset;
   Raster raster;
   std::unique_ptr<Mapping> memory;
+  std::unique_ptr<LockView> view;  // of a colour buffer, for DirectDraw's locks
 
   int tile_columns() const;
   uint32_t size_in_tiles() const;
@@ -47,7 +49,7 @@ class VideoMemory {
   PixelBuffer* allocate_buffer(PixelBuffer::Use use, uint32_t width, uint32_t height, int bits);
   void free_buffer(uint32_t offset);
 
-  // Null when there is none.
+  // Null when there is none. A colour buffer also holds the addresses of its locks, open or closed.
   PixelBuffer* buffer_at_offset(uint32_t offset);
   PixelBuffer* buffer_holding_address(uint32_t linear_address);
 

@@ -32,10 +32,27 @@ LRESULT deliver(HWND handle, UINT message, WPARAM wparam = 0, LPARAM lparam = 0)
   return procedure(handle, message, wparam, lparam);
 }
 
+// Where each drawable lies, and what of it shows.
+std::vector<std::pair<Region, Region>> drawable_places() {
+  std::vector<std::pair<Region, Region>> places;
+  for (const Window& window : desktop.windows) {
+    if (kernel->drawables.contains(window.handle)) places.emplace_back(Region(window.rect), visible_region(window));
+  }
+  return places;
+}
+
+// The kernel driver hears of every change to the desktop, and tells its clients of those that concern a drawable.
+template <class Change>
+void change_desktop(Change change) {
+  const auto before = drawable_places();
+  change();
+  if (drawable_places() != before) kernel->ask_for_revalidation();
+}
+
 void place_window(void* dc, const RECT& rect) {
   {
     MachineLock lock;
-    if (Window* window = window_of_dc(dc)) window->rect = rect;
+    if (Window* window = window_of_dc(dc)) change_desktop([&] { window->rect = rect; });
   }
   send_message(dc, WM_WINDOWPOSCHANGED);
 }
@@ -84,13 +101,15 @@ void* open_window(const ZsimWindow& window, const WindowOptions& options) {
       {0, window.double_buffered != 0, window.depth_bits, window.alpha_bits, window.stencil_bits, options.accum_bits});
   if (format == 0) return nullptr;
   const Window* parent = window_of_dc(options.parent);
-  desktop.windows.push_front({.handle = new_handle<HWND>(),
-                              .dc = create_display_dc(options.has_pixel_format ? format : 0),
-                              .parent = parent ? parent->handle : nullptr,
-                              .rect = moved({0, 0, window.width, window.height}, window.x, window.y),
-                              .class_name = options.class_name,
-                              .procedure = application_window_procedure,
-                              .messages = {}});
+  change_desktop([&] {
+    desktop.windows.push_front({.handle = new_handle<HWND>(),
+                                .dc = create_display_dc(options.has_pixel_format ? format : 0),
+                                .parent = parent ? parent->handle : nullptr,
+                                .rect = moved({0, 0, window.width, window.height}, window.x, window.y),
+                                .class_name = options.class_name,
+                                .procedure = application_window_procedure,
+                                .messages = {}});
+  });
   return desktop.windows.front().dc;
 }
 
@@ -112,7 +131,8 @@ void focus_window(void* dc) {
   const HWND loser = GetForegroundWindow();
   {
     MachineLock lock;
-    desktop.windows.sort([dc](const Window& a, const Window& b) { return a.dc == dc && b.dc != dc; });
+    change_desktop(
+        [dc] { desktop.windows.sort([dc](const Window& a, const Window& b) { return a.dc == dc && b.dc != dc; }); });
   }
   if (loser != window_handle(dc)) deliver(loser, WM_KILLFOCUS);
   send_message(dc, WM_SETFOCUS);
@@ -155,7 +175,9 @@ void* zsim_open_window(const ZsimWindow* window) { return open_window(*window, {
 void zsim_close_window(void* dc) {
   send_message(dc, WM_DESTROY);
   MachineLock lock;
-  if (desktop.windows.remove_if([dc](const Window& window) { return window.dc == dc; })) destroy_display_dc(dc);
+  size_t removed = 0;
+  change_desktop([&] { removed = desktop.windows.remove_if([dc](const Window& window) { return window.dc == dc; }); });
+  if (removed) destroy_display_dc(dc);
 }
 
 LONG_PTR WINAPI GetWindowLongPtrA(HWND handle, int index) {

@@ -28,6 +28,8 @@ constexpr BufferKinds every_kind =
 
   SurfaceLock lock{gc};
   Drawable* drawable = gc->drawable;
+  // Before the window is looked at, so that a change that the kernel driver stamps meanwhile is not stamped over.
+  hw_lock_lost(gc);
   follow_window(gc->services.owner);
   if (!lock_drawable_buffers(drawable, gc)) return false;
   if (device.buffers_outdate_procs) {
@@ -38,7 +40,6 @@ constexpr BufferKinds every_kind =
   update_clip_rects(drawable);
   device.buffers_locked = true;
   device.mapped_buffers = every_kind;
-  hw_lock_lost(gc);
   set_buffer_registers(gc);
   lock.keep_lock_page();
   return true;
@@ -104,8 +105,36 @@ void install_drawing_lock(GLContext* gc, bool can_draw) {
   device.release = fb_access_release;
 }
 
+// At the address that this lock gives: a surface may move while it is unlocked.
+bool hold_surface(ColorSurface& surface) {
+  DrawableBuffer* buffer = surface.source;
+  const Rect area = surface.accessible.moved(surface.x_origin, surface.y_origin);
+  if (!buffer->relock || area.empty()) return true;
+  uint8_t* corner;
+  ptrdiff_t pitch;
+  if (buffer->relock(buffer, area, &corner, &pitch) != LockResult::locked) return false;
+  surface.base = corner - (area.y0 * pitch + area.x0 * surface.element_size);
+  surface.pitch = pitch;
+  return true;
+}
+
+// The processor reaches a surface only while it holds it. The chip's turns lock nothing, so the first access of the
+// processor after them locks the surfaces where the last full lock found them, until the release. What cannot be
+// held has nothing within reach meanwhile, and the next acquire maps it anew.
+void hold_surfaces(GLContext* gc) {
+  DeviceState& device = gc->device;
+  SoftwareBuffers& buffers = gc->buffers;
+  device.buffers_locked = true;
+  if (hold_surface(buffers.front) && hold_surface(buffers.back)) return;
+  unlock_drawable_buffers(gc->drawable);
+  device.mapped_buffers = {};
+  for (BufferObject* object : std::initializer_list<BufferObject*>{&buffers.front, &buffers.back, &buffers.depth})
+    object->accessible = {};
+}
+
 // The colour buffers have addresses of their own; all depth buffers share one aperture.
 void begin_buffer_access(GLContext* gc, BufferKinds kinds) {
+  if (!gc->device.buffers_locked) hold_surfaces(gc);
   const DrawableBuffer& depth = gc->drawable->depth;
   if (kinds.has(BufferKind::depth) && depth.in_video_memory) {
     uint32_t* shared_area = from_word<uint32_t>(gc->device.shared_block.shared_area);

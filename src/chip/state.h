@@ -50,7 +50,7 @@ struct DeviceState {
   bool (*lock)(GLContext* gc);
   BufferKinds mapped_buffers;  // none as soon as their descriptions may be stale
   uint32_t held_locks;         // of the lock page
-  bool buffers_locked;
+  bool buffers_locked;         // until the release; the processor reaches no buffer that is not
   int surface_lock_depth;
   uint32_t owner_thread;
 

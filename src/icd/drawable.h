@@ -40,6 +40,9 @@ struct DrawableBuffer {
   bool (*allocate)(DrawableBuffer* buffer, Drawable* drawable, GLContext* gc);
   LockResult (*lock)(DrawableBuffer* buffer, Drawable* drawable, GLContext* gc);
   void (*unlock)(DrawableBuffer* buffer);
+  // For the holder of the lock page, while the window lies where the last lock found it: locks the area, a rectangle
+  // of the buffer, and gives the address and pitch of its corner. Null where the processor needs no lock.
+  LockResult (*relock)(DrawableBuffer* buffer, const Rect& area, uint8_t** corner, ptrdiff_t* pitch);
   // Fills a rectangle in window coordinates, under the drawing lock. False when the surface turns out to be lost.
   bool (*clear)(DrawableBuffer* buffer, Drawable* drawable, uint32_t value, const Rect& rect);
   // The surface handle is for the kernel driver.

@@ -26,16 +26,31 @@ void dd_unlock(DrawableBuffer* buffer) {
   if (void* address = std::exchange(buffer->locked_address, nullptr)) buffer->surface->Unlock(address);
 }
 
+LockResult lock_rect(DrawableBuffer* buffer, RECT* rect, DDSURFACEDESC* description) {
+  const HRESULT result = buffer->surface->Lock(rect, description, DDLOCK_WAIT, nullptr);
+  if (result != DD_OK) return result == DDERR_SURFACELOST ? LockResult::surface_lost : LockResult::failed;
+  buffer->locked_address = description->lpSurface;
+  // A surface may have been made anew in a display mode that the window has yet to follow.
+  const DDPIXELFORMAT& format = description->ddpfPixelFormat;
+  if ((format.dwFlags & DDPF_RGB) && format.dwRGBBitCount != DWORD(buffer->bits_per_element))
+    return LockResult::surface_lost;
+  return LockResult::locked;
+}
+
+LockResult dd_relock(DrawableBuffer* buffer, const Rect& area, uint8_t** corner, ptrdiff_t* pitch) {
+  if (!buffer->surface) return LockResult::surface_lost;
+  DDSURFACEDESC description = empty_surface_description();
+  RECT rect = to_win32(area);
+  const LockResult result = lock_rect(buffer, &rect, &description);
+  *corner = static_cast<uint8_t*>(description.lpSurface);
+  *pitch = description.lPitch;
+  return result;
+}
+
 // Fills in both descriptions of the buffer, for the corner of the rectangle.
 LockResult lock_surface(DrawableBuffer* buffer, GLContext* gc, RECT* rect) {
   DDSURFACEDESC description = empty_surface_description();
-  const HRESULT result = buffer->surface->Lock(rect, &description, DDLOCK_WAIT, nullptr);
-  if (result != DD_OK) return result == DDERR_SURFACELOST ? LockResult::surface_lost : LockResult::failed;
-  buffer->locked_address = description.lpSurface;
-  // A surface may have been made anew in a display mode that the window has yet to follow.
-  const DDPIXELFORMAT& format = description.ddpfPixelFormat;
-  if ((format.dwFlags & DDPF_RGB) && format.dwRGBBitCount != DWORD(buffer->bits_per_element))
-    return LockResult::surface_lost;
+  if (const LockResult result = lock_rect(buffer, rect, &description); result != LockResult::locked) return result;
   buffer->base = static_cast<uint8_t*>(description.lpSurface);
   buffer->pitch = description.lPitch;
 
@@ -85,7 +100,9 @@ LockResult dd_front_lock(DrawableBuffer* buffer, Drawable* drawable, GLContext* 
   const LockResult result = lock_surface(buffer, gc, &rect);
   if (result != LockResult::locked) return result;
 
-  const TilePosition position = tile_position(to_word(buffer->base) - primary_surface_id(), buffer->tile_columns);
+  // A lock's address says nothing of the screen's, which may have moved since the last.
+  const ptrdiff_t corner = on_screen.y0 * buffer->pitch + on_screen.x0 * buffer->element_size;
+  const TilePosition position = tile_position(static_cast<uint32_t>(corner), buffer->tile_columns);
   buffer->chip_offset = position.tile * tile_bytes;
   drawable->tile_offset_x = position.byte / buffer->element_size;
   drawable->tile_offset_y = position.row;
@@ -152,6 +169,7 @@ SurfaceBlitter::SurfaceBlitter(GLContext* gc, const DrawableBuffer* buffer)
   // An empty window's buffers are not locked, so its front buffer may still name a primary surface that has gone.
   if (!lock_ || gc->drawable->width == 0 || gc->drawable->height == 0) return;
   unlock_drawable_buffers(gc->drawable);
+  gc->device.buffers_locked = false;
   gc->procs.flush(gc);
   surface_ = buffer->surface;
 }
@@ -174,6 +192,7 @@ void init_dd_front_buffer(DrawableBuffer* buffer, int bits) {
   buffer->allocate = dd_front_alloc;
   buffer->lock = dd_front_lock;
   buffer->unlock = dd_unlock;
+  buffer->relock = dd_relock;
   buffer->clear = dd_buffer_clear;
 }
 
@@ -182,6 +201,7 @@ void init_dd_offscreen_buffer(DrawableBuffer* buffer, int bits) {
   buffer->allocate = dd_offscreen_alloc;
   buffer->lock = dd_offscreen_lock;
   buffer->unlock = dd_unlock;
+  buffer->relock = dd_relock;
   buffer->clear = dd_buffer_clear;
   buffer->free = dd_offscreen_free;
   buffer->reinit = init_dd_offscreen_buffer;

@@ -47,6 +47,33 @@ TEST_F(SoftwareAndChip, SoftwareDrawsWhileAReasonLasts) {
   }
 }
 
+// A surface may move while it is unlocked. The chip's turns lock nothing, so the processor locks what it draws into.
+TEST_F(SoftwareAndChip, TheProcessorDrawsOnlyIntoSurfacesThatItHolds) {
+  for (bool double_buffered : {false, true}) {
+    SCOPED_TRACE(double_buffered);
+    start({.double_buffered = double_buffered});
+    clear_to(blue);
+    draw_box({0, 0, 64, 32}, red);
+    glEnable(GL_STENCIL_TEST);
+    draw_box({0, 0, 32, 64}, green);
+    const std::vector<GLuint> yellow_pixels(4, 0xFF00FFFF);
+    glRasterPos2i(60, 60);
+    glDrawPixels(2, 2, GL_RGBA, GL_UNSIGNED_BYTE, yellow_pixels.data());
+    EXPECT_TRUE(shows(picture(), [](int x, int y) {
+      return Box{60, 60, 2, 2}.holds(x, y) ? yellow : x < 32 ? green : y < 32 ? red : blue;
+    }));
+
+    // What cannot be held is not drawn, and the next drawing holds it again.
+    glDisable(GL_STENCIL_TEST);
+    draw_box({0, 0, 64, 64}, blue);
+    glEnable(GL_STENCIL_TEST);
+    zsim::refuse_directdraw_calls(zsim::DirectDrawCall::lock, DDERR_SURFACEBUSY);
+    draw_box({0, 0, 64, 64}, red);
+    draw_box({0, 0, 8, 8}, green);
+    EXPECT_TRUE(shows_box(picture(), {0, 0, 8, 8}, green, blue));
+  }
+}
+
 TEST_F(SoftwareAndChip, SoftwareDrawsIntoBitmaps) {
   for (const zsim::BitmapOptions& options : {zsim::BitmapOptions{.width = 61, .color_bits = 16, .top_down = false},
                                              zsim::BitmapOptions{.width = 61, .depth_bits = 32, .alpha_bits = 8}}) {

@@ -1,8 +1,8 @@
 // What the window procedure, the display and the kernel driver can do to a context.
 #include <thread>
 
+#include "support/pixels.h"
 #include "support/requests.h"
-#include "support/scene.h"
 
 namespace {
 
@@ -32,6 +32,14 @@ class WindowEvents : public Scene {
 
   void start_full_screen() {
     start({.display_bits = 16, .display_width = 64, .display_height = 64, .x = 0, .y = 0, .double_buffered = true});
+  }
+
+  static Picture read_window(const Box& size) {
+    const std::vector<uint8_t> bytes = read_values<uint8_t>(size, GL_RGB, GL_UNSIGNED_BYTE, 3);
+    return Picture(size.width, size.height, [&](int x, int y) {
+      const uint8_t* pixel = &bytes[(y * size.width + x) * 3];
+      return Rgb{pixel[0], pixel[1], pixel[2]};
+    });
   }
 
   static void use_a_texture() {
@@ -151,6 +159,50 @@ TEST_F(WindowEvents, DrawingFollowsTheDisplayMode) {
         GLint red_bits = 0;
         glGetIntegerv(GL_RED_BITS, &red_bits);
         EXPECT_EQ(red_bits, mode.bits == 16 ? 5 : 8);
+      }
+    }
+  }
+}
+
+// Without a glViewport, which would make any context look at its window again.
+TEST_F(WindowEvents, AResizeReachesTheContextAtItsNextLockWhicheverThreadHandlesIt) {
+  enum class Layout { window, full_screen, system_memory };
+  const auto refuse_video_memory = [](unsigned times) {
+    refuse_directdraw_calls(DirectDrawCall::create_surface, DDERR_OUTOFVIDEOMEMORY, times);
+    refuse_requests(request::heap, refused, times);
+  };
+  for (Layout layout : {Layout::window, Layout::full_screen, Layout::system_memory}) {
+    for (bool double_buffered : {false, true}) {
+      for (bool own_thread : {true, false}) {
+        SCOPED_TRACE(testing::Message() << int(layout) << double_buffered << own_thread);
+        const bool full_screen = layout == Layout::full_screen;
+        start({.display_bits = 16,
+               .display_width = full_screen ? 160 : 640,
+               .display_height = full_screen ? 120 : 480,
+               .x = full_screen ? 0 : 37,
+               .y = full_screen ? 0 : 21,
+               .width = full_screen ? 160 : 65,
+               .height = full_screen ? 120 : 105,
+               .double_buffered = double_buffered});
+        if (layout == Layout::system_memory) {
+          refuse_video_memory(always);
+          resize_window(dc, 64, 104);
+        }
+        clear_to(red);
+        const std::vector<Box> sizes = full_screen ? std::vector<Box>{{0, 0, 100, 90}, {0, 0, 160, 120}}
+                                                   : std::vector<Box>{{0, 0, 150, 100}, {0, 0, 40, 30}};
+        for (const Box& size : sizes) {
+          const auto resize = [&] { resize_window(dc, size.width, size.height); };
+          own_thread ? resize() : std::thread(resize).join();
+          for (const Rgb& color : {green, blue}) {
+            clear_to(color);
+            draw_box({0, 0, 8, 8}, red);
+            // A back buffer in system memory is not shown.
+            const bool shown = layout != Layout::system_memory || !double_buffered;
+            EXPECT_TRUE(shows_box(shown ? picture() : read_window(size), {0, 0, 8, 8}, red, color)) << size.width;
+          }
+        }
+        refuse_video_memory(0);
       }
     }
   }

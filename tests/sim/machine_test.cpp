@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "support/picture.h"
@@ -112,9 +113,70 @@ TEST_F(Machine, BrokenRulesAreFaults) {
   expect_fault("video memory freed twice");
 
   IDirectDrawSurface* surface = create_surface(32, 16);
+  DDSURFACEDESC description{};
+  description.dwSize = sizeof description;
+  surface->Lock(nullptr, &description, DDLOCK_WAIT, nullptr);
+  volatile uint32_t* pixels = static_cast<uint32_t*>(description.lpSurface);
+  pixels[0] = 1;
+  surface->Unlock(nullptr);
+  pixels[1] = pixels[0];
+  expect_fault("a lock's address used after its Unlock");
   surface->Release();
   surface->Restore();
   expect_fault("use after the last release");
+
+  ASSERT_TRUE(zsim::change_display_mode({640, 480, 16}));
+  const uint32_t record = request(102, {0}, 12)[1];
+  const uint32_t start = request(103, {8192, record, 0}, 32)[1];
+  const uint32_t fill_blit[] = {0x4BCC8C00, 0, 640 | (0x1300 | 32) << 16, 0, 0, 1 | 1 << 16};
+  std::memcpy(at_address(start), fill_blit, sizeof fill_blit);
+  request(105, {6, start, record, 0}, 4);
+  request(106, {}, 0);
+  expect_fault("commands for the screen of the mode before");
+}
+
+TEST_F(Machine, ALockShowsTheSurfaceElsewhereEachTime) {
+  IDirectDrawSurface* surface = create_surface(32, 16);
+  const auto lock = [&] {
+    DDSURFACEDESC description{};
+    description.dwSize = sizeof description;
+    EXPECT_EQ(surface->Lock(nullptr, &description, DDLOCK_WAIT, nullptr), DD_OK);
+    return static_cast<uint32_t*>(description.lpSurface);
+  };
+  uint32_t* first = lock();
+  first[31] = 0x123456;
+  EXPECT_EQ(lock(), first) << "while it is locked";
+  surface->Unlock(nullptr);
+  surface->Unlock(nullptr);
+  first[30] = 1;
+  EXPECT_EQ(zsim::take_faults().size(), 1u);
+
+  uint32_t* second = lock();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second[30], 0u);
+  EXPECT_EQ(second[31], 0x123456u);
+  EXPECT_EQ(surface_word(surface) >> 24, 0xC0u | 1) << "found by either address";
+  surface->Unlock(nullptr);
+}
+
+TEST_F(Machine, TheKernelDriverAsksForRevalidationWhenADrawableChanges) {
+  const HWND window = zsim::window_handle(dc);
+  request(102, {address_of(window)}, 12);
+  void* other = zsim::open_plain_window(300, 300, 20, 20);
+  const std::function<void()> changes[] = {
+      [&] { zsim::resize_window(dc, 41, 30); },       [&] { zsim::move_window(dc, 38, 21); },
+      [&] { zsim::move_window(other, 40, 25); },      [&] { zsim::focus_window(dc); },
+      [&] { zsim::open_plain_window(60, 40, 8, 8); }, [&] { ASSERT_TRUE(zsim::change_display_mode({800, 600, 32})); },
+  };
+  for (const auto& change : changes) {
+    zsim::lock_page()[1] = 1234;
+    change();
+    EXPECT_EQ(zsim::lock_page()[1], 0xFFFFFFFEu);
+  }
+  zsim::lock_page()[1] = 1234;
+  zsim::move_window(other, 500, 500);
+  zsim::open_plain_window(300, 300, 20, 20);
+  EXPECT_EQ(zsim::lock_page()[1], 1234u) << "nothing that a drawable shows changed";
 }
 
 TEST_F(Machine, ReportsWhatIsLeftBehind) {
