@@ -50,14 +50,17 @@ void transform_to_eye_space(GLContext* gc, int first, int count) {
 }
 
 // Whose contribution the loop calls: each light's own, or one that every light has, which the loop then has built in.
+// A single light spares the loop over the lights, and with it the sums' round trips through memory.
 struct OwnContribution {
+  static constexpr bool single_light = false;
   static void add(const LightState& light, const LightProducts& products, LightingWork& work) {
     light.contribution(light, products, work);
   }
 };
 
-template <LightContributionFn Contribution>
+template <LightContributionFn Contribution, bool SingleLight>
 struct SharedContribution {
+  static constexpr bool single_light = SingleLight;
   static void add(const LightState& light, const LightProducts& products, LightingWork& work) {
     Contribution(light, products, work);
   }
@@ -74,6 +77,7 @@ void light_face(GLContext* gc, const SinglePrecisionScope& precision, int first,
   PackedColor* secondary = Side == front_face ? vb.front_secondary : vb.back_secondary;
   const PackedColor alpha = pack_color(0, 0, 0, truncate_channel(precision, material.alpha));
 
+  const LightState* only_light = derived.first_light;
   LightingWork work{};
   work.spec_table = material.spec_table;
   work.precision = &precision;
@@ -86,11 +90,15 @@ void light_face(GLContext* gc, const SinglePrecisionScope& precision, int first,
     work.normal = Side == front_face ? &normals[i] : &reversed;
     if (EyeSpace) work.eye_position = &vb.eye_positions[i];
     const bool at_infinity = EyeSpace && work.eye_position->w == 0;
-    for (const LightState* light = derived.first_light; light; light = light->next) {
-      if (at_infinity) {
-        light_terms::light_general(*light, light->products[Side], work);
-      } else {
-        Contribution::add(*light, light->products[Side], work);
+    if (Contribution::single_light && !at_infinity) {
+      Contribution::add(*only_light, only_light->products[Side], work);
+    } else {
+      for (const LightState* light = derived.first_light; light; light = light->next) {
+        if (at_infinity) {
+          light_terms::light_general(*light, light->products[Side], work);
+        } else {
+          Contribution::add(*light, light->products[Side], work);
+        }
       }
     }
     if (separate_specular) {
@@ -127,8 +135,15 @@ LightFacesFn pick_light_faces(const DerivedLighting& derived) {
   constexpr LightContributionFn diffuse = EyeSpace ? light_directional_diffuse : light_directional_diffuse_obj;
   constexpr LightContributionFn specular = EyeSpace ? light_directional_spec : light_directional_spec_obj;
   const LightContributionFn shared = shared_contribution(derived);
-  if (shared == diffuse) return light_faces<EyeSpace, SharedContribution<diffuse>>;
-  if (shared == specular) return light_faces<EyeSpace, SharedContribution<specular>>;
+  const bool single = shared && !derived.first_light->next;
+  if (shared == diffuse) {
+    return single ? light_faces<EyeSpace, SharedContribution<diffuse, true>>
+                  : light_faces<EyeSpace, SharedContribution<diffuse, false>>;
+  }
+  if (shared == specular) {
+    return single ? light_faces<EyeSpace, SharedContribution<specular, true>>
+                  : light_faces<EyeSpace, SharedContribution<specular, false>>;
+  }
   return light_faces<EyeSpace>;
 }
 
