@@ -41,9 +41,10 @@ template <class... T>
 template <int N>
 [[gnu::always_inline]] inline void store_coordinates(Vec4& to, FloatVector<N> from) {
   float* out = &to.x;
-  for (int i = 0; i + 1 < N; i += 2)
+  for (int i = 0; i + 1 < N; i += 2) {
     copy_words(reinterpret_cast<Vec2*>(out + i), reinterpret_cast<const Vec2*>(from.components + i));
-  if constexpr (N % 2 != 0) out[N - 1] = from.components[N - 1];
+  }
+  if constexpr (N % 2 != 0) out[N - 1] = load_unaligned<GLfloat>(from.components, N - 1);
   constexpr Vec4 defaults = make_coordinates(0.0f);
   for (int i = N; i < 4; ++i) out[i] = (&defaults.x)[i];
 }
