@@ -176,6 +176,25 @@ TEST_F(SoftwareBounds, OvershootStaysInItsChannel) {
   }
 }
 
+// The depth of a row is stepped in fixed point; one that crosses the end of the range part of the way along must stop
+// there, and not wrap round to the front.
+TEST_F(SoftwareBounds, DepthStopsWhereARowCrossesTheEndOfItsRange) {
+  start_software(rgb565, {.depth_bits = 16});
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_ALWAYS);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(0, 32768);  // half the range: the depth along row 1 runs from 0.5 to 1.125
+  draw_primitive(GL_TRIANGLES, {{0, 0, 1}, {64, 0, -1}, {0, 4, 1}});
+  const StoredPixels depths = stored_depths();
+  uint32_t previous = 0x7FFF;
+  for (int x = 0; x < 31; ++x) {
+    EXPECT_LT(depths.at(x, 1), 0xFFFFu) << x;
+    EXPECT_GE(depths.at(x, 1), previous) << x;
+    previous = depths.at(x, 1);
+  }
+  for (int x = 33; x < 39; ++x) EXPECT_EQ(depths.at(x, 1), 0xFFFFu) << x;
+}
+
 TEST_F(SoftwareBounds, DepthStopsAtEitherEndOfItsRange) {
   for (int bits : {16, 32}) {
     start_software(xrgb8888, {.depth_bits = bits});
