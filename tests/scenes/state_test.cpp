@@ -1,6 +1,7 @@
 // State commands, queries and the attribute stacks.
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -281,6 +282,67 @@ TEST_F(State, AFloatColourTakesANaNByItsSign) {
     glClear(GL_COLOR_BUFFER_BIT);
     glRecti(0, 0, 64, 64);
     EXPECT_TRUE(shows_only(picture(), {255, 0, 255})) << name;
+  }
+}
+
+// An application's record may put a vector at any address. Each vector form, from a misaligned one, keeps what the
+// form with separate arguments keeps.
+TEST_F(State, VectorFormsKeepWhatTheSeparateFormsKeep) {
+  alignas(8) std::array<uint8_t, 1 + 4 * sizeof(GLfloat)> record{};
+  uint8_t* const misaligned = record.data() + 1;
+  const auto given = [&](auto... values) {
+    const std::array components{values...};
+    std::memcpy(misaligned, components.data(), sizeof components);
+  };
+  const auto floats = [&] { return reinterpret_cast<const GLfloat*>(misaligned); };
+  const auto vertex_of = [](const std::function<void()>& vertex) {
+    return feedback_of(GL_4D_COLOR_TEXTURE, [&] {
+      glBegin(GL_POINTS);
+      vertex();
+      glEnd();
+    });
+  };
+  struct Case {
+    const char* name;
+    GLenum query;  // 0 for a vertex, which feedback reports
+    std::function<void()> separate, vector;
+  };
+  const Case cases[] = {
+      {"glColor3ubv", GL_CURRENT_COLOR, [] { glColor3ub(10, 200, 30); },
+       [&] { given(GLubyte(10), GLubyte(200), GLubyte(30)), glColor3ubv(misaligned); }},
+      {"glColor4ubv", GL_CURRENT_COLOR, [] { glColor4ub(250, 1, 128, 7); },
+       [&] { given(GLubyte(250), GLubyte(1), GLubyte(128), GLubyte(7)), glColor4ubv(misaligned); }},
+      {"glTexCoord1fv", GL_CURRENT_TEXTURE_COORDS, [] { glTexCoord1f(-0.5f); },
+       [&] { given(-0.5f), glTexCoord1fv(floats()); }},
+      {"glTexCoord2fv", GL_CURRENT_TEXTURE_COORDS, [] { glTexCoord2f(0.25f, 3e-39f); },
+       [&] { given(0.25f, 3e-39f), glTexCoord2fv(floats()); }},
+      {"glTexCoord3fv", GL_CURRENT_TEXTURE_COORDS, [] { glTexCoord3f(1, -2, 1e30f); },
+       [&] { given(1.0f, -2.0f, 1e30f), glTexCoord3fv(floats()); }},
+      {"glTexCoord4fv", GL_CURRENT_TEXTURE_COORDS, [] { glTexCoord4f(1, 2, 3, 4); },
+       [&] { given(1.0f, 2.0f, 3.0f, 4.0f), glTexCoord4fv(floats()); }},
+      {"glVertex2fv", 0, [] { glVertex2f(20.5f, 30.25f); }, [&] { given(20.5f, 30.25f), glVertex2fv(floats()); }},
+      {"glVertex3fv", 0, [] { glVertex3f(20.5f, 30.25f, 0.75f); },
+       [&] { given(20.5f, 30.25f, 0.75f), glVertex3fv(floats()); }},
+      {"glVertex4fv", 0, [] { glVertex4f(41, 60.5f, -1, 2); },
+       [&] { given(41.0f, 60.5f, -1.0f, 2.0f), glVertex4fv(floats()); }},
+  };
+  const auto reset = [] {
+    glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
+    glTexCoord4f(9, 8, 7, 6);
+  };
+  for (const Case& c : cases) {
+    reset();
+    if (!c.query) {
+      const Numbers expected = vertex_of(c.separate);
+      ASSERT_FALSE(expected.empty()) << c.name;
+      EXPECT_EQ(vertex_of(c.vector), expected) << c.name;
+      continue;
+    }
+    c.separate();
+    const Numbers expected = get_floats(c.query);
+    reset();
+    c.vector();
+    EXPECT_EQ(get_floats(c.query), expected) << c.name;
   }
 }
 
