@@ -1,5 +1,6 @@
 // Lit colours against the lighting equation in double precision.
 #include <array>
+#include <limits>
 #include <numbers>
 #include <valarray>
 
@@ -171,10 +172,17 @@ TEST_F(Lighting, NormalsGoThroughTheModelviewItselfAndComeOutOfUnitLength) {
                            lighting_equation({light}, {}, false, {0, 0, 0}, unit({3, 0, 1})), table_step));
 }
 
+// Far beyond either end, where a processor's conversion to an integer gives up, and for NaN too.
 TEST_F(Lighting, ALitColourIsClampedAndTruncated) {
   start_lit();
-  Material{.ambient = {}, .diffuse = {0, 0, 0, 0.5}, .emission = {254.9 / 255, 2, -1, 1}}.apply(GL_FRONT);
-  EXPECT_TRUE(same_numbers(lit_color({0, 0, 0}, {0, 0, 1}), {254 / 255.0, 1, 0, 127 / 255.0}));
+  constexpr float infinity = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const std::pair<Floats, Numbers> cases[] = {{{254.9 / 255, 2, -1, 1}, {254 / 255.0, 1, 0, 127 / 255.0}},
+                                              {{1e10, -1e10, 0.5, 1}, {1, 0, 127 / 255.0, 127 / 255.0}},
+                                              {{infinity, nan, -infinity, 1}, {1, 0, 0, 127 / 255.0}}};
+  for (const auto& [emission, expected] : cases) {
+    Material{.ambient = {}, .diffuse = {0, 0, 0, 0.5}, .emission = emission}.apply(GL_FRONT);
+    EXPECT_TRUE(same_numbers(lit_color({0, 0, 0}, {0, 0, 1}), expected)) << emission[0] << " " << emission[1];
+  }
 }
 
 TEST_F(Lighting, TheMaterialFollowsTheLastColourInEveryMode) {
