@@ -13,8 +13,10 @@ using namespace pair;
 
 alignas(8) constexpr float zeros[2] = {0, 0}, ones[2] = {1, 1}, zero_one[2] = {0, 1};
 alignas(8) constexpr float channel_maxima[2] = {color_max, color_max};
-alignas(8) constexpr ClipCode xy_above[2] = {clip_x_max, clip_y_max}, xy_below[2] = {clip_x_min, clip_y_min};
-alignas(8) constexpr ClipCode z_above[2] = {clip_z_max, 0}, z_below[2] = {clip_z_min, 0};
+// The codes of the lanes (x, y, z, w), negated, for masks that are -1 where they hold.
+constexpr int16_t minus(ClipCode code) { return int16_t(-int32_t(code)); }
+alignas(8) constexpr int16_t codes_above[4] = {minus(clip_x_max), minus(clip_y_max), minus(clip_z_max), 0};
+alignas(8) constexpr int16_t codes_below[4] = {minus(clip_x_min), minus(clip_y_min), minus(clip_z_min), 0};
 
 // The matrix and the viewport, in the routine's own frame, where no store of the loop can reach them: the compiler
 // then never loads them again, and the instructions take them straight from memory.
@@ -53,17 +55,14 @@ PAIR_INLINE Pair rows_times(const float* rows, Point p) {
                    add(multiply(p.xy, rows + 4), multiply(p.zw, rows + 6)));
 }
 
-PAIR_INLINE Pair lane_codes(Pair coordinates, Pair w, Pair minus_w, const ClipCode* above, const ClipCode* below) {
-  return bit_or(bit_and(greater(coordinates, w), above), bit_and(greater(minus_w, coordinates), below));
-}
-
 // Codes, clip and window positions of one vertex, whose clip position is given.
 PAIR_INLINE ClipCode finish(const Constants& k, Point clip, Vec4& clip_out, Vec4& window) {
   store(&clip_out.x, clip.xy);
   store(&clip_out.z, clip.zw);
   const Pair w = highs(clip.zw, clip.zw), minus_w = subtract(load(zeros), w);
-  const ClipCode code = either_lane(
-      bit_or(lane_codes(clip.xy, w, minus_w, xy_above, xy_below), lane_codes(clip.zw, w, minus_w, z_above, z_below)));
+  const Pair above = weigh_masks(greater(clip.xy, w), greater(clip.zw, w), codes_above);
+  const Pair below = weigh_masks(greater(minus_w, clip.xy), greater(minus_w, clip.zw), codes_below);
+  const ClipCode code = either_lane(bit_or(above, below));
   const Pair over_w = reciprocal(w);
   store(&window.x, add(multiply(multiply(clip.xy, over_w), k.scale_xy), k.offset_xy));
   store(&window.z, add(multiply(multiply(lows(clip.zw, ones), over_w), k.scale_z1), k.offset_z1));

@@ -92,6 +92,13 @@ PAIR_OPERATION(bit_and, "pand")
 PAIR_OPERATION(lows, "punpckldq")
 #undef PAIR_OPERATION
 
+// Four lane masks of two pairs, each 0 or all ones, weighted and summed in pairs: the first pair's give the low lane.
+// A mask that holds counts as -1.
+PAIR_INLINE Pair weigh_masks(Pair first, Pair second, const int16_t (&weights)[4]) {
+  asm("packssdw %1, %0\n\tpmaddwd %2, %0" : "+y"(first) : "y"(second), "m"(weights));
+  return first;
+}
+
 // The OR of two lanes whose bits lie apart, below bit 15: packed into words, which are summed in pairs.
 PAIR_INLINE uint32_t either_lane(Pair p) {
   alignas(8) static constexpr int16_t ones[4] = {1, 1, 1, 1};
@@ -150,6 +157,12 @@ inline Pair multiply(Pair a, const void* b) { return multiply(a, load(b)); }
 inline Pair bit_and(Pair a, const void* b) { return bit_and(a, load(b)); }
 inline Pair lows(Pair a, const void* b) { return lows(a, load(b)); }
 inline uint32_t either_lane(Pair p) { return p.low | p.high; }
+
+inline Pair weigh_masks(Pair first, Pair second, const int16_t (&weights)[4]) {
+  auto held = [](uint32_t mask) { return mask ? -1 : 0; };
+  return {uint32_t(held(first.low) * weights[0] + held(first.high) * weights[1]),
+          uint32_t(held(second.low) * weights[2] + held(second.high) * weights[3])};
+}
 
 // Both lanes of the argument hold the same value.
 inline Pair reciprocal(Pair x) { return floats(1 / low(x), 1 / low(x)); }
