@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include "base/calls.h"
 
 #include "base/calls.h"
 #include "base/flags.h"
