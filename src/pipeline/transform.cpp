@@ -70,6 +70,7 @@ ClipCode transform_clip_x87(const TransformJob job) {
   copy_words(&frame.matrix, reinterpret_cast<const std::array<float, 16>*>(job.matrix));
   copy_words(&frame.viewport, reinterpret_cast<const decltype(frame.viewport)*>(job.viewport));
   ClipCode any = 0;
+#pragma GCC unroll 2
   for (size_t i = 0; i < job.count; ++i) {
     Vec4& clip = job.clip_positions[i];
     const float* point = element_at(job.source, job.stride, i);

@@ -12,6 +12,13 @@ namespace {
 
 constexpr size_t prefetch_distance = 64;
 
+// As far as the registers allow: the 32-bit build has six for the pointers, the stride and the codes.
+#ifdef _WIN32
+#define SSE_UNROLLED _Pragma("GCC unroll 2")
+#else
+#define SSE_UNROLLED _Pragma("GCC unroll 4")
+#endif
+
 // By two masks of lanes: which of x, y and z exceed w, and above those which of all four fall below -w.
 constexpr auto code_by_lanes = [] {
   constexpr ClipCode lane_codes[7] = {clip_x_max, clip_y_max, clip_z_max, clip_x_min, clip_y_min, clip_z_min, 0};
@@ -64,7 +71,7 @@ SSE_INLINE ClipCode transform_clip(const TransformJob job) {
   ClipCode any = 0;
   const uint8_t* source = job.source;
   Vec4 *clip = job.clip_positions, *window = job.window_positions;
-#pragma GCC unroll 4
+  SSE_UNROLLED
   for (ClipCode& code : std::span(job.clip_codes, job.count)) {
     asm("prefetchnta %c1(%0)" : : "r"(source), "i"(prefetch_distance));
     const __m128 position = transform_point<N>(matrix, reinterpret_cast<const float*>(source));
