@@ -9,6 +9,7 @@
 #include "chip/emit.h"
 #include "chip/vertex_packet.h"
 #include "pipeline/simd/pair.h"
+#include "pipeline/simd/sse.h"
 
 namespace zephrel {
 namespace {
@@ -38,6 +39,13 @@ struct Layout {
     out[4] = one_color ? constant_color : colors[vertex];
     if (omitted.has(Omit::specular)) return;
     out[5] = one_color ? (secondary[vertex] & ~rgb_bits) | constant_secondary : secondary[vertex];
+  }
+
+  // The same through the x87, which spares a general register, where only a colour is copied. Not between MMX
+  // instructions, whose registers are the x87's.
+  void copy_colors(size_t vertex, uint32_t* out) const {
+    if constexpr (one_color || !omitted.has(Omit::specular)) return write_colors(vertex, out);
+    copy_words(reinterpret_cast<PackedColor*>(out + 4), &colors[vertex]);
   }
 
   // Texture coordinates of four floats lie as far apart as the positions, so that one register walks both.
@@ -78,7 +86,7 @@ void write_vertices(const VertexBuffer& vb, Vertices vertices, size_t count, uin
   for (uint32_t* const end = out + count * layout.words; out != end; out += layout.words, layout.advance(vertices)) {
     const size_t vertex = layout.vertex(vertices);
     copy_words(reinterpret_cast<Vec4*>(out), &layout.positions[vertex]);
-    layout.write_colors(vertex, out);
+    layout.copy_colors(vertex, out);
     if (!layout.omitted.has(Omit::texcoords)) {
       copy_words(reinterpret_cast<Vec2*>(out + layout.words - 2),
                  reinterpret_cast<const Vec2*>(layout.texcoord(vertex)));
@@ -102,6 +110,28 @@ PAIR_ROUTINE void write_vertices_3dnow(const VertexBuffer& vb, Vertices vertices
   pair::emms();
 }
 
+// The compiler, tuned for the Pentium III, would store it in two halves.
+SSE_INLINE void store_vector(uint32_t* out, __m128 v) {
+  asm("movups %1, %0" : "=m"(*reinterpret_cast<uint32_t(*)[4]>(out)) : "x"(v));
+}
+
+// Moves the position in one through an SSE register.
+template <uint32_t Content, class Vertices>
+SSE_ROUTINE void write_vertices_sse(const VertexBuffer& vb, Vertices vertices, size_t count, uint32_t* out) {
+  Layout<Content> layout{vb};
+  layout.start(vertices);
+#pragma GCC unroll 4
+  for (uint32_t* const end = out + count * layout.words; out != end; out += layout.words, layout.advance(vertices)) {
+    const size_t vertex = layout.vertex(vertices);
+    store_vector(out, _mm_load_ps(&layout.positions[vertex].x));
+    layout.copy_colors(vertex, out);
+    if (!layout.omitted.has(Omit::texcoords)) {
+      copy_words(reinterpret_cast<Vec2*>(out + layout.words - 2),
+                 reinterpret_cast<const Vec2*>(layout.texcoord(vertex)));
+    }
+  }
+}
+
 template <class Vertices>
 void write_full_vertices(const VertexBuffer& vb, Vertices vertices, size_t count, uint32_t* out) {
   for (size_t i = 0; i < count; ++i) store_unaligned(out, i, chip_vertex(vb, vertex_at(vertices, i)));
@@ -123,24 +153,33 @@ void emit_packets(GLContext* gc, TriangleOrder order, Vertices vertices, int cou
   }
 }
 
-template <uint32_t Content, class Vertices, bool Block>
+// How the words of a vertex move: by the x87 on any processor, by MMX with 3DNow!, by SSE.
+enum class Moves { words, block, vector };
+
+template <uint32_t Content, class Vertices, Moves How>
 void emit_vertices(GLContext* gc, TriangleOrder order, Vertices vertices, int count) {
-  constexpr auto write = Block ? write_vertices_3dnow<Content, Vertices> : write_vertices<Content, Vertices>;
+  constexpr auto write = How == Moves::block    ? write_vertices_3dnow<Content, Vertices>
+                         : How == Moves::vector ? write_vertices_sse<Content, Vertices>
+                                                : write_vertices<Content, Vertices>;
   emit_packets<write>(gc, order, vertices, count, Layout<Content>::omitted, Marked::later_packets);
 }
 
 struct Emitters {
   RasterProcs by_word;
   RasterProcs by_block;
+  RasterProcs by_vector;
 };
 
-#define DEFINE_EMITTERS(name, content)                                                     \
-  constexpr auto emit_vertices_##name = emit_vertices<content, VertexIndex, false>;        \
-  constexpr auto emit_vertices_##name##_idx = emit_vertices<content, IndexList, false>;    \
-  constexpr auto emit_vertices_##name##_blk = emit_vertices<content, VertexIndex, true>;   \
-  constexpr auto emit_vertices_##name##_idx_blk = emit_vertices<content, IndexList, true>; \
-  constexpr Emitters name{{emit_vertices_##name, emit_vertices_##name##_idx},              \
-                          {emit_vertices_##name##_blk, emit_vertices_##name##_idx_blk}};
+#define DEFINE_EMITTERS(name, content)                                                              \
+  constexpr auto emit_vertices_##name = emit_vertices<content, VertexIndex, Moves::words>;          \
+  constexpr auto emit_vertices_##name##_idx = emit_vertices<content, IndexList, Moves::words>;      \
+  constexpr auto emit_vertices_##name##_blk = emit_vertices<content, VertexIndex, Moves::block>;    \
+  constexpr auto emit_vertices_##name##_idx_blk = emit_vertices<content, IndexList, Moves::block>;  \
+  constexpr auto emit_vertices_##name##_vec = emit_vertices<content, VertexIndex, Moves::vector>;   \
+  constexpr auto emit_vertices_##name##_idx_vec = emit_vertices<content, IndexList, Moves::vector>; \
+  constexpr Emitters name{{emit_vertices_##name, emit_vertices_##name##_idx},                       \
+                          {emit_vertices_##name##_blk, emit_vertices_##name##_idx_blk},             \
+                          {emit_vertices_##name##_vec, emit_vertices_##name##_idx_vec}};
 DEFINE_EMITTERS(c, 0)
 DEFINE_EMITTERS(ct, 1)
 DEFINE_EMITTERS(flat, 2)
@@ -182,7 +221,9 @@ ChipVertex chip_vertex(const VertexBuffer& vb, size_t vertex) {
 RasterProcs find_vertex_emitters(VertexFormatBits format, DriverFlags processor) {
   if (format.has(VertexFormat::separate_specular)) format |= VertexFormat::fog;
   const Emitters& emitters = vertex_emitters[format.word() % vertex_emitters.size()];
-  return processor.has(DriverFlag::amd_3dnow) ? emitters.by_block : emitters.by_word;
+  return processor.has(DriverFlag::sse)         ? emitters.by_vector
+         : processor.has(DriverFlag::amd_3dnow) ? emitters.by_block
+                                                : emitters.by_word;
 }
 
 void emit_vertices_full(GLContext* gc, TriangleOrder order, VertexIndex first, int count) {

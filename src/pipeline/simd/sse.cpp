@@ -52,6 +52,16 @@ SSE_INLINE __m128 transform_point(const Columns& m, const float* point) {
   return _mm_add_ps(sum, m.w);
 }
 
+// The 32-bit build has no register to spare for the stride, and adds it straight from memory; the compiler would load
+// it first.
+SSE_INLINE void advance(const uint8_t*& source, const size_t& stride) {
+#ifdef _WIN32
+  asm("addl %1, %0" : "+r"(source) : "m"(stride));
+#else
+  source += stride;
+#endif
+}
+
 // The processor's estimate and one Newton step.
 SSE_INLINE __m128 reciprocal(__m128 w) {
   __m128 estimate = _mm_rcp_ps(w);
@@ -76,7 +86,7 @@ SSE_INLINE ClipCode transform_clip(const TransformJob job) {
     asm("prefetchnta %c1(%0)" : : "r"(source), "i"(prefetch_distance));
     const __m128 position = transform_point<N>(matrix, reinterpret_cast<const float*>(source));
     _mm_store_ps(&clip++->x, position);
-    source += job.stride;
+    advance(source, job.stride);
 
     const __m128 w = _mm_shuffle_ps(position, position, _MM_SHUFFLE(3, 3, 3, 3));
     const unsigned above = _mm_movemask_ps(_mm_cmplt_ps(w, position));
