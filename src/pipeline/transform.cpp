@@ -119,7 +119,9 @@ ClipCode transform_clip_user_4d(const GLContext* gc, const TransformJob& job) {
 }
 
 void transpose_matrix4(const float* source, float* destination) {
+#pragma GCC unroll 4
   for (int row = 0; row < 4; ++row) {
+#pragma GCC unroll 4
     for (int column = 0; column < 4; ++column) destination[4 * row + column] = source[4 * column + row];
   }
 }
