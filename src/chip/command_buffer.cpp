@@ -6,6 +6,7 @@
 #include "chip/chip.h"
 #include "chip/drawing_lock.h"
 #include "chip/kernel.h"
+#include "chip/registers.h"
 #include "icd/win32.h"
 
 namespace zephrel {
@@ -32,10 +33,16 @@ void send_commands(GLContext* gc) {
   CommandBuffer& commands = gc->device.commands;
   if (commands.write == commands.start) return;
   const bool carried_blits = std::exchange(commands.carries_blits, false);
-  if (!commands.dropping && hardware_enabled && escape_submit(gc)) return note_chip_work();
-  commands.write = commands.start;
-  commands.dropping = true;
-  if (carried_blits) blits_lost.store(true, std::memory_order_release);
+  // The chip follows a run from one buffer into the next. Where a buffer is lost, what it saw last is not known.
+  bool run_left_open = commands.open_run == commands.write;
+  if (!commands.dropping && hardware_enabled && escape_submit(gc)) {
+    note_chip_work();
+  } else {
+    commands.write = commands.start;
+    commands.dropping = run_left_open = true;
+    if (carried_blits) blits_lost.store(true, std::memory_order_release);
+  }
+  commands.open_run = run_left_open ? commands.start : nullptr;
 }
 
 void send_left_commands(GLContext* gc) {
@@ -89,7 +96,7 @@ void escape_wait_idle(GLContext* gc) {
 }
 
 void device_wait_idle(GLContext* gc) {
-  constexpr uint32_t no_operation = 0xC0000000, wait_for_engines = 0xC0030000, sync_register = 0xB0;
+  constexpr uint32_t wait_for_engines = 0xC0030000, sync_register = 0xB0;
   constexpr uint32_t sequence[] = {no_operation, wait_for_engines, register_write_header(sync_register, 1), 0};
   if (const BufferReadLock lock{gc, {}}) {
     cmd_buffer_write(gc, sequence);

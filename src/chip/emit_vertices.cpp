@@ -7,6 +7,7 @@
 #include "chip/chip.h"
 #include "chip/command_buffer.h"
 #include "chip/emit.h"
+#include "chip/registers.h"
 #include "chip/vertex_packet.h"
 #include "pipeline/simd/pair.h"
 #include "pipeline/simd/sse.h"
@@ -140,16 +141,25 @@ void write_full_vertices(const VertexBuffer& vb, Vertices vertices, size_t count
 // A long run is cut into packets, and the chip is told so in one of two ways.
 enum class Marked { later_packets, earlier_packets };
 
+// The chip takes a packet with the continuation bit that comes straight after a full packet as part of that one's run,
+// whichever way the run was marked. So a run whose first packet has the bit must not follow an open run.
+void begin_marked_run(GLContext* gc) {
+  const CommandBuffer& commands = gc->device.commands;
+  if (commands.write == commands.open_run) cmd_buffer_write(gc, std::array{no_operation});
+}
+
 template <auto write, class Vertices>
 void emit_packets(GLContext* gc, TriangleOrder order, Vertices vertices, int count, Omitted omitted, Marked marked) {
   for (int done = 0; done < count; done += VertexPacket::max_vertices) {
     const int length = std::min(count - done, VertexPacket::max_vertices);
     const size_t words = 1 + length * VertexPacket::vertex_words(omitted);
     const bool continuation = marked == Marked::later_packets ? done > 0 : done + length < count;
+    if (done == 0 && continuation) begin_marked_run(gc);
     uint32_t* out = cmd_buffer_reserve(gc, words);
     out[0] = VertexPacket::header(order, length, omitted, continuation);
     write(gc->vb, vertices + done, length, out + 1);
     cmd_buffer_advance(gc, words);
+    if (length == VertexPacket::max_vertices) gc->device.commands.open_run = gc->device.commands.write;
   }
 }
 

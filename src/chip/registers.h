@@ -15,6 +15,9 @@ constexpr uint32_t register_write_header(uint32_t first, uint32_t count) { retur
 // The control word that precedes every emission of registers.
 inline constexpr uint32_t begin_registers = 0xC0010000;
 
+// A command that does nothing, and so ends a run of vertex packets.
+inline constexpr uint32_t no_operation = 0xC0000000;
+
 // Which bits of a word a blit writes.
 struct BlitWriteMask {
   static constexpr uint32_t number = 0xD7;

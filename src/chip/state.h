@@ -20,6 +20,9 @@ struct CommandBuffer {
   uint32_t* start;
   uint32_t* write;
   uint32_t* end;
+  // Where the last full vertex packet ends, while nothing has been written after it: the chip would take a packet
+  // with the continuation bit written here as part of that packet's run.
+  const uint32_t* open_run;
   bool dropping;       // a submission was lost, and what follows it would lack its registers
   bool carries_blits;  // so losing the buffer may leave video memory stale
 };

@@ -128,6 +128,41 @@ TEST_F(VertexPackets, ALongRunIsMarkedAfterItsFirstPacketOrWhenProjectiveBeforeI
   EXPECT_EQ(headers(300), (Words{0x83FC0000, 0x82300000}));
 }
 
+// The same layout on both sides of the seam: texture coordinates, and a specular word for the fog.
+TEST_F(VertexPackets, RunsOfTwoKindsStayApart) {
+  start({.double_buffered = true});
+  use_quartered_texture();
+  glTexCoord2f(0.25f, 0.25f);  // red, also when divided by q
+  glEnable(GL_FOG);
+  glFogi(GL_FOG_MODE, GL_LINEAR);  // and never any fog at this distance
+  const auto band = [](int vertices, float bottom) {
+    glBegin(GL_TRIANGLE_STRIP);
+    for (int i = 0; i < vertices; ++i) glVertex2f(8 + 48.0f * (i / 2) / (vertices / 2 - 1), bottom + 8 * (i % 2));
+    glEnd();
+  };
+  glNewList(1, GL_COMPILE);
+  band(300, 40);
+  glEndList();
+  const auto texture_matrix = [](bool projective) {
+    const GLfloat general[] = {1, 0, 0, 0.01f, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    glMatrixMode(GL_TEXTURE);
+    projective ? glLoadMatrixf(general) : glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+  };
+
+  // One full packet, then a run that marks its first one.
+  for (bool projective_first : {false, true}) {
+    clear_to(black);
+    texture_matrix(projective_first);
+    band(252, 4);
+    texture_matrix(true);
+    glCallList(1);
+    EXPECT_TRUE(shows(picture(), [](int x, int y) {
+      return x >= 8 && x < 56 && y % 36 >= 4 && y % 36 < 12 ? red : black;
+    })) << projective_first;
+  }
+}
+
 // Vertices that show nothing of their own go, whatever their depth and texture coordinates do along the line.
 TEST_F(VertexPackets, ALineStripIsThinnedAndMerged) {
   start_aligned();
