@@ -89,11 +89,16 @@ void Chip::State::count(Words command) {
 }
 
 void Chip::State::run(Words command) {
-  count(command);
   const uint32_t header = command[0];
   if (VertexPacket::is_header(header)) {
-    assembler.assemble(VertexPacket(header), command.subspan(1), [this](const Triangle& triangle) { draw(triangle); });
-  } else if (is_register_write(header)) {
+    const VertexPacket packet(header);
+    packet.check_positions(command.subspan(1));
+    count(command);
+    assembler.assemble(packet, command.subspan(1), [this](const Triangle& triangle) { draw(triangle); });
+    return;
+  }
+  count(command);
+  if (is_register_write(header)) {
     write_registers(command);
   } else if (header == fill_blit_command) {
     fill_blit(bus, command, registers[fill_mask]);

@@ -2,6 +2,7 @@
 #include "chip/vertex_packet.h"
 
 #include <bit>
+#include <cmath>
 
 #include "chip/fault.h"
 #include "chip/registers.h"
@@ -51,6 +52,15 @@ Vertex VertexPacket::vertex(const uint32_t* words) const {
     vertex.t = next_float();
   }
   return vertex;
+}
+
+void VertexPacket::check_positions(std::span<const uint32_t> words) const {
+  for (uint32_t i = 0; i < count; ++i) {
+    const Vertex v = vertex(&words[i * vertex_words()]);
+    for (const float coordinate : {v.x, v.y, v.z, v.rhw}) {
+      if (!std::isfinite(coordinate)) fail("vertex coordinate that is not finite", std::bit_cast<uint32_t>(coordinate));
+    }
+  }
 }
 
 // A run whose first packet is marked marks every packet but its last; any other run, every packet but its first.

@@ -30,6 +30,9 @@ struct VertexPacket {
   uint32_t vertex_words() const { return 3 + 2 * has_depth + has_specular + 2 * has_texture; }
   Vertex vertex(const uint32_t* words) const;
 
+  // The chip has no answer for a position that is not a finite number.
+  void check_positions(std::span<const uint32_t> words) const;
+
   Primitive primitive;
   uint32_t count;
   bool continuation;

@@ -13,6 +13,9 @@ namespace zephrel::math {
 constexpr float abs(float x) { return __builtin_fabsf(x); }
 constexpr double abs(double x) { return __builtin_fabs(x); }
 
+// Only the infinities and the NaNs have every bit of the exponent set.
+constexpr bool is_finite(float x) { return (__builtin_bit_cast(unsigned, x) & 0x7F800000) != 0x7F800000; }
+
 inline float sqrt(float x) { return ZEPHREL_MATH(sqrt, f)(x); }
 inline double sqrt(double x) { return ZEPHREL_MATH(sqrt, )(x); }
 

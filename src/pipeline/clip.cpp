@@ -38,7 +38,12 @@ float plane_value(const GLContext* gc, const Vec4& p) {
 
 Vec4 lerp(const Vec4& from, const Vec4& to, float t) { return from + (to - from) * t; }
 
-void make_vertex(GLContext* gc, ClipCode plane, VertexIndex made, VertexIndex from, VertexIndex to, float t) {
+bool clippable(const VertexBuffer& vb, VertexIndex vertex) {
+  return is_clippable(vb.clip_codes[vertex], vb.clip_positions[vertex]);
+}
+
+// False when the new vertex has no finite window position, which loses the primitive.
+bool make_vertex(GLContext* gc, ClipCode plane, VertexIndex made, VertexIndex from, VertexIndex to, float t) {
   VertexBuffer& vb = gc->vb;
   const Vec4& position = vb.clip_positions[made] = lerp(vb.clip_positions[from], vb.clip_positions[to], t);
   ClipCode outside = frustum_code(position);
@@ -51,17 +56,20 @@ void make_vertex(GLContext* gc, ClipCode plane, VertexIndex made, VertexIndex fr
 
   // Rounding must not put it outside this plane, nor outside one that both ends were inside.
   vb.clip_codes[made] = outside & (vb.clip_codes[from] | vb.clip_codes[to]) & ~plane;
-  if (vb.clip_codes[made] == 0) vb.window_positions[made] = window_position(vb.viewport_transform, position);
+  if (vb.clip_codes[made] != 0) return true;
+  return is_finite(vb.window_positions[made] = window_position(vb.viewport_transform, position));
 }
 
-// Makes the vertex `made` where the edge meets the plane; false when the edge runs along it.
+enum class Cut { made, along_plane, lost };
+
+// Makes the vertex `made` where the edge meets the plane.
 template <ClipCode Plane>
-bool intersect_edge(GLContext* gc, VertexIndex made, VertexIndex from, VertexIndex to) {
+Cut intersect_edge(GLContext* gc, VertexIndex made, VertexIndex from, VertexIndex to) {
   const Vec4* points = plane_space<Plane>(gc->vb);
   const float fall = plane_value<Plane>(gc, points[from] - points[to]);
-  if (fall == 0) return false;
-  make_vertex(gc, Plane, made, from, to, clamp01(plane_value<Plane>(gc, points[from]) / fall));
-  return true;
+  if (fall == 0) return Cut::along_plane;
+  const float t = clamp01(plane_value<Plane>(gc, points[from]) / fall);
+  return make_vertex(gc, Plane, made, from, to, t) ? Cut::made : Cut::lost;
 }
 
 // False abandons the polygon.
@@ -78,7 +86,9 @@ bool clip_poly(GLContext* gc, const Polygon& in, Polygon& out, VertexIndex& next
     if (was_inside == is_inside) continue;
 
     if (next_free == room_end) return false;
-    if (!intersect_edge<Plane>(gc, next_free, previous, corner)) {
+    const Cut cut = intersect_edge<Plane>(gc, next_free, previous, corner);
+    if (cut == Cut::lost) return false;
+    if (cut == Cut::along_plane) {
       out.corners[out.count++] = was_inside ? previous : corner;
       continue;
     }
@@ -94,7 +104,7 @@ template <ClipCode Plane>
 bool clip_line_to(GLContext* gc, Line& line, VertexIndex& next_free) {
   const ClipCode* codes = gc->vb.clip_codes;
   if (!((codes[line.a] | codes[line.b]) & Plane)) return true;
-  if (!intersect_edge<Plane>(gc, next_free, line.a, line.b)) return false;
+  if (intersect_edge<Plane>(gc, next_free, line.a, line.b) != Cut::made) return false;
   (codes[line.a] & Plane ? line.a : line.b) = next_free++;
   return !(codes[line.a] & codes[line.b]);
 }
@@ -188,6 +198,7 @@ void clip_triangle(GLContext* gc, VertexIndex a, VertexIndex b, VertexIndex c, V
   first.corners[0] = a, first.corners[1] = b, first.corners[2] = c;
   first.count = 3;
   ClipCode planes = codes[a] | codes[b] | codes[c];
+  if (planes && !(clippable(vb, a) && clippable(vb, b) && clippable(vb, c))) return;
   // A triangle that carries on an outline must stay a polygon, whose edges are drawn in order.
   if (!planes && !vb.part.resumed) {
     const BorrowedColors flat{vb, c, provoking};
@@ -208,6 +219,7 @@ void clip_triangle(GLContext* gc, VertexIndex a, VertexIndex b, VertexIndex c, V
 void clip_line(GLContext* gc, VertexIndex a, VertexIndex b) {
   const VertexBuffer& vb = gc->vb;
   if (vb.clip_codes[a] & vb.clip_codes[b]) return;
+  if (!clippable(vb, a) || !clippable(vb, b)) return;
 
   Line line{a, b};
   auto next_free = VertexIndex(vb.count);

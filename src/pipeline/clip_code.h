@@ -1,8 +1,10 @@
 // Which planes a vertex lies strictly outside of, and where one that lies outside of none appears in the window.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
+#include "base/math.h"
 #include "gl/context.h"
 
 namespace zephrel {
@@ -14,6 +16,10 @@ inline constexpr ClipCode clip_z_min = 0x10, clip_z_max = 0x20;
 inline constexpr ClipCode clip_user0 = 0x40;
 
 constexpr ClipCode clip_user(int plane) { return clip_user0 << plane; }
+
+// A vertex that lies inside every plane but has no window position: its w is 0, too small for a finite
+// reciprocal, or infinite. A primitive with such a vertex, or with one that is not a finite point, is not drawn.
+inline constexpr ClipCode clip_unusable = 0x80000000;
 
 // The summary of vertices that all lie outside one plane. Any other is the OR of their codes.
 inline constexpr ClipCode all_outside = ~0u;
@@ -33,10 +39,28 @@ inline ClipCode summarize(const ClipCode* codes, size_t count, ClipCode any) {
   return summary.result();
 }
 
+// Every form of the transform puts a coordinate that is not a number outside a plane.
 constexpr ClipCode frustum_code(const Vec4& p) {
-  return (p.x > p.w ? clip_x_max : 0) | (p.x < -p.w ? clip_x_min : 0) | (p.y > p.w ? clip_y_max : 0) |
-         (p.y < -p.w ? clip_y_min : 0) | (p.z > p.w ? clip_z_max : 0) | (p.z < -p.w ? clip_z_min : 0);
+  return (p.x <= p.w ? 0 : clip_x_max) | (-p.w <= p.x ? 0 : clip_x_min) | (p.y <= p.w ? 0 : clip_y_max) |
+         (-p.w <= p.y ? 0 : clip_y_min) | (p.z <= p.w ? 0 : clip_z_max) | (-p.w <= p.z ? 0 : clip_z_min);
 }
+
+// The patterns of the positive floats whose reciprocal is a finite float in every form: FLT_MIN to FLT_MAX.
+constexpr bool has_reciprocal(uint32_t w_bits) { return w_bits - 0x00800000u <= 0x7F7FFFFFu - 0x00800000u; }
+
+// Applied by every form to the frustum code of a vertex, before anything reads it.
+constexpr ClipCode usable_code(ClipCode frustum, uint32_t w_bits) {
+  return frustum || has_reciprocal(w_bits) ? frustum : clip_unusable;
+}
+
+constexpr ClipCode vertex_code(const Vec4& p) { return usable_code(frustum_code(p), std::bit_cast<uint32_t>(p.w)); }
+
+constexpr bool is_finite(const Vec4& p) {
+  return math::is_finite(p.x) && math::is_finite(p.y) && math::is_finite(p.z) && math::is_finite(p.w);
+}
+
+// What the clipper can cut.
+constexpr bool is_clippable(ClipCode code, const Vec4& p) { return !(code & clip_unusable) && is_finite(p); }
 
 inline ClipCode user_plane_code(const GLContext* gc, const Vec4& eye) {
   ClipCode code = 0;

@@ -1,6 +1,7 @@
 // The full vertex that the software rasteriser and the feedback and selection writers receive.
 #pragma once
 
+#include "base/math.h"
 #include "base/vec.h"
 
 namespace zephrel {
@@ -16,9 +17,10 @@ struct RasterVertex {
   Color secondary;  // black unless the specular colour is separate
 };
 
-// Interpolating s / q with the factor q / w comes to the same as dividing by q at every pixel. A q of 0 counts as 1.
+// Interpolating s / q with the factor q / w comes to the same as dividing by q at every pixel. A q of 0 counts as 1,
+// and so does one that would make the factor, which the chip takes in place of 1 / w, other than a finite number.
 inline void divide_by_q(Vec4& texcoord, float& perspective) {
-  const float q = texcoord.w != 0 ? texcoord.w : 1;
+  const float q = texcoord.w != 0 && math::is_finite(perspective * texcoord.w) ? texcoord.w : 1;
   texcoord = texcoord * (1 / q);
   texcoord.w = 1;
   perspective *= q;

@@ -1,4 +1,7 @@
 // Drawing polygon by polygon: facing, culling, two-sided colours, polygon offset and polygon modes.
+#include <cfloat>
+
+#include "base/rounding.h"
 #include "chip/chip.h"
 #include "pipeline/batch.h"
 #include "pipeline/corners.h"
@@ -33,7 +36,9 @@ template <class Vertices>
 class [[nodiscard]] DepthOffset {
  public:
   DepthOffset(const VertexBuffer& vb, Vertices vertices, int count, float offset)
-      : vb_(vb), vertices_(vertices), count_(offset != 0 ? count : 0) {
+      : vb_(vb), vertices_(vertices), count_(offset < 0 || offset > 0 ? count : 0) {  // not for a NaN
+    // Depths are clamped to the range, but the chip takes none that is not a finite number.
+    offset = clamp_to(offset, -FLT_MAX, FLT_MAX);
     for_each([](float& z, float& saved) { saved = z; });
     for_each([offset](float& z, float& saved) { z = saved + offset; });
   }

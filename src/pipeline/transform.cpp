@@ -18,12 +18,13 @@ template <int N>
           row_times_point<N>(m + 3, 4, point)};
 }
 
-// The x87 is slow to compare. While w is positive, as it nearly always is, the bit patterns give the same answer. They
-// are read from memory, where the x87 has stored the position.
+// The x87 is slow to compare. While w is positive and has a reciprocal, as it nearly always does, the bit patterns
+// give the same answer, and put a coordinate that is not a finite number outside. They are read from memory, where
+// the x87 has stored the position.
 [[gnu::noinline]] ClipCode frustum_code_by_bits(const Vec4& p) {
   const auto word = [](const float& f) { return load_unaligned<int32_t>(&f); };
   const int32_t w = word(p.w);
-  if (w <= 0) return frustum_code(p);
+  if (!has_reciprocal(w)) return vertex_code(p);
 
   auto axis_code = [w](int32_t bits, ClipCode above, ClipCode below) -> ClipCode {
     if ((bits & INT32_MAX) <= w) return 0;
@@ -37,7 +38,7 @@ template <int N>
 [[gnu::always_inline]] inline bool inside_by_bits(const Vec4& p) {
   const auto magnitude = [](const float& f) { return load_unaligned<int32_t>(&f) & INT32_MAX; };
   const int32_t w = load_unaligned<int32_t>(&p.w);
-  return w > 0 && magnitude(p.x) <= w && magnitude(p.y) <= w && magnitude(p.z) <= w;
+  return has_reciprocal(w) && magnitude(p.x) <= w && magnitude(p.y) <= w && magnitude(p.z) <= w;
 }
 
 template <int N, class Classify>
@@ -93,7 +94,7 @@ ClipCode transform_clip_x87(const TransformJob job) {
 template <int N>
 ClipCode transform_clip_user(const GLContext* gc, const TransformJob& job) {
   return transform_clip<N>(job, [gc](const Vec4& position, size_t i) {
-    return frustum_code(position) | user_plane_code(gc, gc->vb.eye_positions[i]);
+    return vertex_code(position) | user_plane_code(gc, gc->vb.eye_positions[i]);
   });
 }
 

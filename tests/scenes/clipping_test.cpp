@@ -200,6 +200,40 @@ TEST_F(Clipping, ClippedPointsAndLinesSpareAWindowOnTop) {
   zsim_close_window(cover);
 }
 
+// Whether a batch goes whole or through the clipper, on every processor, as software draws it.
+TEST_F(Clipping, APrimitiveWithACornerThatIsNoPointIsNotDrawn) {
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN(), infinity = std::numeric_limits<float>::infinity();
+  const std::array<float, 4> corners[] = {{nan, 40, 0, 1},   {40, 40, nan, 1},      {40, 40, 0, nan},
+                                          {40, 40, 0, -nan}, {40, 40, 0, infinity}, {infinity, 40, 0, infinity},
+                                          {0, 0, 0, 0},      {0, 0, 0, 1e-40f}};
+  for (ZsimProcessor processor : all_processors) {
+    start({.processor = processor});
+    on_roads(all_roads, [&] {
+      for (const auto& [x, y, z, w] : corners) {
+        SCOPED_TRACE(testing::Message() << processor << ": " << x << ", " << y << ", " << z << ", " << w);
+        for (float far : {50.0f, 80.0f}) {  // the second lies outside
+          const Picture drawn = picture_of([&] {
+            glBegin(GL_TRIANGLES);
+            for (auto [px, py] :
+                 {std::pair{4.0f, 4.0f}, {20, 4}, {20, 20}, {4, 4}, {20, 20}, {4, 20}, {30, 30}, {far, 30}})
+              glVertex2f(px, py);
+            glVertex4f(x, y, z, w);
+            glEnd();
+            glBegin(GL_LINES);
+            glVertex2f(far, 50);
+            glVertex4f(x, y, z, w);
+            glEnd();
+            glBegin(GL_POINTS);
+            glVertex4f(x, y, z, w);
+            glEnd();
+          });
+          EXPECT_TRUE(shows_box(drawn, {4, 4, 16, 16}, white)) << far;
+        }
+      }
+    });
+  }
+}
+
 // The machine counts a fault for any malformed packet or stray access.
 TEST_F(Clipping, WildVerticesDoNoHarm) {
   constexpr float infinity = std::numeric_limits<float>::infinity();

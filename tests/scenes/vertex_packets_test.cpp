@@ -1,6 +1,7 @@
 // What reaches the chip, word for word.
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 #include "support/geometry.h"
 
@@ -160,6 +161,40 @@ TEST_F(VertexPackets, RunsOfTwoKindsStayApart) {
     EXPECT_TRUE(shows(picture(), [](int x, int y) {
       return x >= 8 && x < 56 && y % 36 >= 4 && y % 36 < 12 ? red : black;
     })) << projective_first;
+  }
+}
+
+// Each value goes where it could make a vertex's position or 1 / w other than a finite number.
+TEST_F(VertexPackets, NoWildValueMakesAVertexThatIsNotANumber) {
+  static float wild;
+  const std::function<void()> uses[] = {
+      [] { glEnable(GL_POLYGON_OFFSET_FILL), glPolygonOffset(wild, 0); },
+      [] { glEnable(GL_POLYGON_OFFSET_FILL), glPolygonOffset(0, wild); },
+      [] { glTexCoord4f(0, 0, 0, wild); },
+      [] {
+        const GLfloat attenuation[] = {1, 1, 0};
+        GL_EXTENSION(glPointParameterfvEXT)(GL_DISTANCE_ATTENUATION_EXT, attenuation);
+        GL_EXTENSION(glPointParameterfEXT)(GL_POINT_SIZE_MIN_EXT, wild);
+      },
+  };
+  for (ZsimProcessor processor : all_processors) {
+    start_aligned(processor);
+    use_quartered_texture();
+    glMatrixMode(GL_TEXTURE);
+    glTranslatef(0, 0, 1);  // so that q is not known to be 1
+    glMatrixMode(GL_MODELVIEW);
+    for (float value : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -3e38f}) {
+      wild = value;
+      for (const auto& use : uses) {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        use();
+        draw(GL_TRIANGLES, {{8, 8}, {40, 8}, {8, 40}});
+        draw(GL_POINTS, {{50, 50}});
+        glPopAttrib();
+        chip_triangles();  // lets the chip run
+        EXPECT_EQ(zsim::take_faults(), std::vector<std::string>{}) << processor << ", " << value;
+      }
+    }
   }
 }
 

@@ -281,11 +281,14 @@ TEST_F(ChipTest, WildVerticesAndAnEmptyScissorAreNoFault) {
   set(0x30, {0x17000000, plain | smooth | replace_all, 0x3F});
   use_texture(0x30303, 3);
   for (float wild : {3e38f, -3e38f, 1e-40f, 0.0f, INFINITY, -INFINITY, NAN}) {
+    const bool finite = std::isfinite(wild);
     for (float Vertex::*field : {&Vertex::x, &Vertex::y, &Vertex::z, &Vertex::rhw, &Vertex::s}) {
       std::vector<Vertex> corners{{0, 0, 0}, {5, 0}, {0, 5}};
       for (Vertex& corner : corners) {
         corner.*field = wild;
         draw(triangles, corners);
+        // The chip has no use for a position that is not a number, and draws nothing of the packet.
+        EXPECT_EQ(std::exchange(faults, {}).size(), finite || field == &Vertex::s ? 0u : 1u) << wild;
       }
     }
   }

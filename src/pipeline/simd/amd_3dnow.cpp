@@ -13,10 +13,11 @@ using namespace pair;
 
 alignas(8) constexpr float zeros[2] = {0, 0}, ones[2] = {1, 1}, zero_one[2] = {0, 1};
 alignas(8) constexpr float channel_maxima[2] = {color_max, color_max};
-// The codes of the lanes (x, y, z, w), negated, for masks that are -1 where they hold.
-constexpr int16_t minus(ClipCode code) { return int16_t(-int32_t(code)); }
-alignas(8) constexpr int16_t codes_above[4] = {minus(clip_x_max), minus(clip_y_max), minus(clip_z_max), 0};
-alignas(8) constexpr int16_t codes_below[4] = {minus(clip_x_min), minus(clip_y_min), minus(clip_z_min), 0};
+// The codes of the lanes (x, y, z, w), for masks that are -1 where a lane lies inside: each inside lane takes its code
+// away from all six. A lane that is not a number never compares as inside.
+alignas(8) constexpr int16_t codes_above[4] = {clip_x_max, clip_y_max, clip_z_max, 0};
+alignas(8) constexpr int16_t codes_below[4] = {clip_x_min, clip_y_min, clip_z_min, 0};
+constexpr ClipCode every_frustum_plane = 0x3F;
 
 // The matrix and the viewport, in the routine's own frame, where no store of the loop can reach them: the compiler
 // then never loads them again, and the instructions take them straight from memory.
@@ -60,9 +61,9 @@ PAIR_INLINE ClipCode finish(const Constants& k, Point clip, Vec4& clip_out, Vec4
   store(&clip_out.x, clip.xy);
   store(&clip_out.z, clip.zw);
   const Pair w = highs(clip.zw, clip.zw), minus_w = subtract(load(zeros), w);
-  const Pair above = weigh_masks(greater(clip.xy, w), greater(clip.zw, w), codes_above);
-  const Pair below = weigh_masks(greater(minus_w, clip.xy), greater(minus_w, clip.zw), codes_below);
-  const ClipCode code = either_lane(bit_or(above, below));
+  const Pair above = weigh_masks(greater_equal(w, clip.xy), greater_equal(w, clip.zw), codes_above);
+  const Pair below = weigh_masks(greater_equal(clip.xy, minus_w), greater_equal(clip.zw, minus_w), codes_below);
+  const ClipCode code = usable_code(every_frustum_plane + either_lane(add_words(above, below)), low_word(w));
   const Pair over_w = reciprocal(w);
   store(&window.x, add(multiply(multiply(clip.xy, over_w), k.scale_xy), k.offset_xy));
   store(&window.z, add(multiply(multiply(lows(clip.zw, ones), over_w), k.scale_z1), k.offset_z1));

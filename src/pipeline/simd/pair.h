@@ -65,9 +65,9 @@ PAIR_OPERATION(multiply, "pfmul")
 PAIR_OPERATION(lane_sums, "pfacc")
 PAIR_OPERATION(minimum, "pfmin")
 PAIR_OPERATION(maximum, "pfmax")
-PAIR_OPERATION(greater, "pfcmpgt")
+PAIR_OPERATION(greater_equal, "pfcmpge")
 PAIR_OPERATION(bit_and, "pand")
-PAIR_OPERATION(bit_or, "por")
+PAIR_OPERATION(add_words, "paddd")
 PAIR_OPERATION(lows, "punpckldq")
 PAIR_OPERATION(highs, "punpckhdq")
 PAIR_OPERATION(pack_words, "packssdw")
@@ -99,7 +99,7 @@ PAIR_INLINE Pair weigh_masks(Pair first, Pair second, const int16_t (&weights)[4
   return first;
 }
 
-// The OR of two lanes whose bits lie apart, below bit 15: packed into words, which are summed in pairs.
+// The sum of two lanes within 16 bits, so the OR of two whose bits lie apart: packed into words, summed in pairs.
 PAIR_INLINE uint32_t either_lane(Pair p) {
   alignas(8) static constexpr int16_t ones[4] = {1, 1, 1, 1};
   asm("packssdw %0, %0\n\tpmaddwd %1, %0" : "+y"(p) : "m"(ones));
@@ -146,9 +146,9 @@ inline Pair multiply(Pair a, Pair b) { return floats(low(a) * low(b), high(a) * 
 inline Pair lane_sums(Pair a, Pair b) { return floats(low(a) + high(a), low(b) + high(b)); }
 inline Pair minimum(Pair a, Pair b) { return floats(std::min(low(a), low(b)), std::min(high(a), high(b))); }
 inline Pair maximum(Pair a, Pair b) { return floats(std::max(low(a), low(b)), std::max(high(a), high(b))); }
-inline Pair greater(Pair a, Pair b) { return {low(a) > low(b) ? ~0u : 0, high(a) > high(b) ? ~0u : 0}; }
+inline Pair greater_equal(Pair a, Pair b) { return {low(a) >= low(b) ? ~0u : 0, high(a) >= high(b) ? ~0u : 0}; }
 inline Pair bit_and(Pair a, Pair b) { return {a.low & b.low, a.high & b.high}; }
-inline Pair bit_or(Pair a, Pair b) { return {a.low | b.low, a.high | b.high}; }
+inline Pair add_words(Pair a, Pair b) { return {a.low + b.low, a.high + b.high}; }
 inline Pair lows(Pair a, Pair b) { return {a.low, b.low}; }
 inline Pair highs(Pair a, Pair b) { return {a.high, b.high}; }
 
@@ -156,7 +156,7 @@ inline Pair add(Pair a, const void* b) { return add(a, load(b)); }
 inline Pair multiply(Pair a, const void* b) { return multiply(a, load(b)); }
 inline Pair bit_and(Pair a, const void* b) { return bit_and(a, load(b)); }
 inline Pair lows(Pair a, const void* b) { return lows(a, load(b)); }
-inline uint32_t either_lane(Pair p) { return p.low | p.high; }
+inline uint32_t either_lane(Pair p) { return p.low + p.high; }
 
 inline Pair weigh_masks(Pair first, Pair second, const int16_t (&weights)[4]) {
   auto held = [](uint32_t mask) { return mask ? -1 : 0; };

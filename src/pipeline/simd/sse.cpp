@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 
+#include "base/unaligned.h"
 #include "pipeline/color_commands.h"
 #include "pipeline/transform.h"
 
@@ -85,13 +86,14 @@ SSE_INLINE ClipCode transform_clip(const TransformJob job) {
   for (ClipCode& code : std::span(job.clip_codes, job.count)) {
     asm("prefetchnta %c1(%0)" : : "r"(source), "i"(prefetch_distance));
     const __m128 position = transform_point<N>(matrix, reinterpret_cast<const float*>(source));
-    _mm_store_ps(&clip++->x, position);
+    _mm_store_ps(&clip->x, position);
     advance(source, job.stride);
 
+    // A lane that is not a number fails every compare, so the second one puts it outside.
     const __m128 w = _mm_shuffle_ps(position, position, _MM_SHUFFLE(3, 3, 3, 3));
     const unsigned above = _mm_movemask_ps(_mm_cmplt_ps(w, position));
     const unsigned below = _mm_movemask_ps(_mm_cmpnle_ps(_mm_xor_ps(w, signs), position));
-    code = code_by_lanes[below * 8 + above];
+    code = usable_code(code_by_lanes[below * 8 + above], load_unaligned<uint32_t>(&clip++->w));
     any |= code;
 
     const __m128 projected = _mm_mul_ps(_mm_or_ps(_mm_and_ps(position, xyz_lanes), unit_w), reciprocal(w));
