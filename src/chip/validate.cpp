@@ -3,12 +3,12 @@
 
 #include <optional>
 
-#include "base/rounding.h"
 #include "chip/chip.h"
 #include "chip/fog.h"
 #include "chip/hardware_lock.h"
 #include "gl/context.h"
 #include "gl/entry_points.h"
+#include "pipeline/color_commands.h"
 #include "pipeline/pipeline.h"
 #include "texture/texture.h"
 
@@ -69,12 +69,6 @@ std::optional<uint32_t> blend_code(const GLContext* gc, GLenum factor, GLenum co
   return std::nullopt;
 }
 
-uint32_t alpha_reference_code(const GLContext* gc) {
-  // The vector forms truncate the alpha of a colour, so the reference is lowered to match.
-  const float lowering = gc->device.flags.any(DriverFlag::sse | DriverFlag::amd_3dnow) ? 0.5f : 0;
-  return round_nearest(clamp01(gc->color_buffer.alpha_reference) * color_max - lowering);
-}
-
 void update_blend_alpha(GLContext* gc) {
   const ColorBufferState& state = gc->color_buffer;
   const bool blend = gc->enables.has(Enable::blend);
@@ -90,7 +84,7 @@ void update_blend_alpha(GLContext* gc) {
   set_z_control(gc, ZControl::alpha_test, alpha_test);
   if (alpha_test) {
     set_draw_control(gc, DrawControl::alpha_function, compare_code(state.alpha_func));
-    set_draw_control(gc, DrawControl::alpha_reference, alpha_reference_code(gc));
+    set_draw_control(gc, DrawControl::alpha_reference, alpha_reference_step(gc));
   }
   set_draw_control(gc, DrawControl::dither, gc->enables.has(Enable::dither) && gc->visual.color_bits == 16);
 }

@@ -75,10 +75,8 @@ void APIENTRY glColor4f_cmov(GLfloat red, GLfloat green, GLfloat blue, GLfloat a
 }
 
 void choose_color4f_entry(DispatchTable* table, DriverFlags flags) {
-  table->glColor4f = flags.has(DriverFlag::amd_3dnow) ? glColor4f_3dnow
-                     : flags.has(DriverFlag::sse)     ? glColor4f_sse
-                     : flags.has(DriverFlag::cmov)    ? glColor4f_cmov
-                                                      : glColor4f;
+  const auto truncating = flags.has(DriverFlag::amd_3dnow) ? glColor4f_3dnow : glColor4f_sse;
+  table->glColor4f = color4f_truncates(flags) ? truncating : flags.has(DriverFlag::cmov) ? glColor4f_cmov : glColor4f;
 }
 
 void install_float_color_entries(GLContext* gc) {

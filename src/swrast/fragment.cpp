@@ -1,6 +1,7 @@
 // The test and write stages of single fragments, and the alpha-test table.
 #include "swrast/fragment.h"
 
+#include "pipeline/color_commands.h"
 #include "swrast/compare.h"
 #include "swrast/swrast.h"
 
@@ -56,9 +57,8 @@ void select_fragment_stages(GLContext* gc) {
 
 void build_alpha_test_table(GLContext* gc) {
   constexpr float last_index = alpha_table_size - 1;
-  // The SSE colour commands truncate, so there the reference is rounded down to meet them.
-  const float bias = gc->device.flags.has(DriverFlag::sse) ? 0.5f : 0.0f;
-  const uint32_t reference = round_nearest(clamp01(gc->color_buffer.alpha_reference) * last_index - bias);
+  static_assert(last_index == color_max, "an entry for each step of the reference");
+  const uint32_t reference = alpha_reference_step(gc);
   const GLenum func = gc->color_buffer.alpha_func;
   bool* at_reference = &gc->sw.alpha_table[reference];
   std::fill(gc->sw.alpha_table.begin(), at_reference, compare(func, 0, 1));

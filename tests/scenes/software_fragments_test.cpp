@@ -156,6 +156,34 @@ TEST_F(SoftwareFragments, AlphaTestComparesWithTheReference) {
       shows(picture(), [](int x, int y) { return x < 8 && y < 9 && verdicts(GL_NEVER + x)[y % 3] ? white : black; }));
 }
 
+// glColor4f truncates on some processors and rounds on the others. The chip and software lower the reference alike,
+// so that an alpha given as the reference passes GL_GEQUAL, and whoever draws, the picture is the same.
+TEST_F(SoftwareFragments, TheAlphaTestIsTheChipsOnEveryProcessor) {
+  const float alphas[] = {0, 0.2f, 0.5f, 100 / 255.0f, 101 / 255.0f, 0.7f, 1};
+  for (ZsimProcessor processor : all_processors) {
+    start_software(xrgb8888, {.processor = processor});
+    glEnable(GL_ALPHA_TEST);
+    const auto drawn = [&](bool software) {
+      clear_to(black);
+      draw_in_software(software);
+      for (int x = 0; x < 8; ++x) {
+        for (int y = 0; y < int(std::size(alphas)); ++y) {
+          glAlphaFunc(compare_functions[x], alphas[y]);
+          glColor4f(1, 1, 1, alphas[y]);
+          cover_box(Road::span, {x, y, 1, 1});
+        }
+      }
+      return picture();
+    };
+    const Picture by_chip = drawn(false);
+    EXPECT_TRUE(same_picture(drawn(true), by_chip)) << processor;
+    const auto passes_at_the_reference = [&](int x, int y) {
+      return x == 6 && y < int(std::size(alphas)) ? white : by_chip.at(x, y);
+    };
+    EXPECT_TRUE(shows(by_chip, passes_at_the_reference)) << processor;
+  }
+}
+
 TEST_F(SoftwareFragments, DepthTestComparesAndWritesAsAsked) {
   for (int depth_bits : {16, 32}) {
     start_software(rgb565, {.depth_bits = depth_bits});
