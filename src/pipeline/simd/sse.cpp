@@ -30,6 +30,16 @@ constexpr auto code_by_lanes = [] {
   return table;
 }();
 
+// The codes of the other forms, for the vertices inside every plane.
+ClipCode mark_unusable(const TransformJob& job) {
+  ClipCode marked = 0;
+  for (size_t i = 0; i < job.count; ++i) {
+    ClipCode& code = job.clip_codes[i];
+    if (code == 0) marked |= code = usable_code(code, load_unaligned<uint32_t>(&job.clip_positions[i].w));
+  }
+  return marked;
+}
+
 struct Columns {
   __m128 x, y, z, w;
 };
@@ -80,25 +90,32 @@ SSE_INLINE ClipCode transform_clip(const TransformJob job) {
   const __m128 xyz_lanes = _mm_cmpeq_ps(unit_w, _mm_setzero_ps());
 
   ClipCode any = 0;
+  __m128 sum = _mm_setzero_ps();  // of the window positions, to show a w without a reciprocal
   const uint8_t* source = job.source;
   Vec4 *clip = job.clip_positions, *window = job.window_positions;
   SSE_UNROLLED
   for (ClipCode& code : std::span(job.clip_codes, job.count)) {
     asm("prefetchnta %c1(%0)" : : "r"(source), "i"(prefetch_distance));
     const __m128 position = transform_point<N>(matrix, reinterpret_cast<const float*>(source));
-    _mm_store_ps(&clip->x, position);
+    _mm_store_ps(&clip++->x, position);
     advance(source, job.stride);
 
     // A lane that is not a number fails every compare, so the second one puts it outside.
     const __m128 w = _mm_shuffle_ps(position, position, _MM_SHUFFLE(3, 3, 3, 3));
     const unsigned above = _mm_movemask_ps(_mm_cmplt_ps(w, position));
     const unsigned below = _mm_movemask_ps(_mm_cmpnle_ps(_mm_xor_ps(w, signs), position));
-    code = usable_code(code_by_lanes[below * 8 + above], load_unaligned<uint32_t>(&clip++->w));
+    code = code_by_lanes[below * 8 + above];
     any |= code;
 
     const __m128 projected = _mm_mul_ps(_mm_or_ps(_mm_and_ps(position, xyz_lanes), unit_w), reciprocal(w));
-    _mm_store_ps(&window++->x, _mm_add_ps(_mm_mul_ps(projected, scale), offset));
+    const __m128 placed = _mm_add_ps(_mm_mul_ps(projected, scale), offset);
+    _mm_store_ps(&window++->x, placed);
+    sum = _mm_add_ps(sum, placed);
   }
+  // A w that has no reciprocal gives a reciprocal that is not a number, or, rounded toward zero, one that no w
+  // with a reciprocal comes near. Either shows in the sum.
+  if (_mm_movemask_ps(_mm_cmpnlt_ps(sum, _mm_set1_ps(0x1p127f)))) [[unlikely]]
+    any |= mark_unusable(job);
 
   return summarize(job.clip_codes, job.count, any);
 }
