@@ -29,20 +29,24 @@ constinit std::atomic<uint32_t> work_given{0}, work_done{0};
 // Any context may have lost them, and every context that draws with a texture must see it.
 constinit std::atomic<bool> blits_lost{false};
 
+// Where a buffer is lost, what the chip saw last is not known.
+void drop_commands(GLContext* gc) {
+  CommandBuffer& commands = gc->device.commands;
+  commands.write = commands.start;
+  commands.open_run = commands.start;
+  commands.dropping = true;
+  if (std::exchange(commands.carries_blits, false)) blits_lost.store(true, std::memory_order_release);
+}
+
 void send_commands(GLContext* gc) {
   CommandBuffer& commands = gc->device.commands;
   if (commands.write == commands.start) return;
-  const bool carried_blits = std::exchange(commands.carries_blits, false);
-  // The chip follows a run from one buffer into the next. Where a buffer is lost, what it saw last is not known.
-  bool run_left_open = commands.open_run == commands.write;
-  if (!commands.dropping && hardware_enabled && escape_submit(gc)) {
-    note_chip_work();
-  } else {
-    commands.write = commands.start;
-    commands.dropping = run_left_open = true;
-    if (carried_blits) blits_lost.store(true, std::memory_order_release);
-  }
+  // The chip follows a run from one buffer into the next.
+  const bool run_left_open = commands.open_run == commands.write;
+  if (commands.dropping || !hardware_enabled || !escape_submit(gc)) return drop_commands(gc);
   commands.open_run = run_left_open ? commands.start : nullptr;
+  commands.carries_blits = false;
+  note_chip_work();
 }
 
 void send_left_commands(GLContext* gc) {
@@ -73,6 +77,11 @@ void note_left_commands(GLContext* gc) {
 void submit_left_commands(const GLContext* except) {
   SubmitLock lock;
   if (GLContext* gc = context_with_left_commands; gc && gc != except) send_left_commands(gc);
+}
+
+void drop_left_commands() {
+  SubmitLock lock;
+  if (GLContext* gc = context_with_left_commands.exchange(nullptr, std::memory_order_acq_rel)) drop_commands(gc);
 }
 
 void hw_flush(GLContext* gc) {

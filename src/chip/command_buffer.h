@@ -46,6 +46,8 @@ void device_wait_idle(GLContext* gc);
 // so whoever takes the page over submits them first.
 void note_left_commands(GLContext* gc);
 void submit_left_commands(const GLContext* except = nullptr);
+// After a change of the display mode, for which they were not written.
+void drop_left_commands();
 
 void submit_lock_create();
 void submit_lock_destroy();

@@ -1,6 +1,7 @@
 // The procedure that the driver puts in front of a window's own. A context's state may be touched only from its own
 // thread, so it acts for the one that the window's thread has bound; the others catch up in follow_window.
 #include "chip/chip.h"
+#include "chip/command_buffer.h"
 #include "chip/device.h"
 #include "chip/surface_lock.h"
 #include "gl/context.h"
@@ -69,6 +70,7 @@ void on_display_change(WindowRecord* window, ContextRecord* record, const Displa
   // Even where the window keeps its mode, nobody may go on drawing into the old screen.
   if (const ContextRecord* any = context_list_head.next)
     store_shared(any->context->device.lock_page->owner, LockPage::revalidate);
+  drop_left_commands();
   if (window->flags.has(DriverFlag::full_screen) || !is_new || !hardware_enabled) return;
 
   for (ContextRecord* each = context_list_head.next; each; each = each->next) {

@@ -208,6 +208,21 @@ TEST_F(WindowEvents, AResizeReachesTheContextAtItsNextLockWhicheverThreadHandles
   }
 }
 
+// They were written for the old screen, and the chip would find another in its place.
+TEST_F(WindowEvents, CommandsKeptBackAcrossAModeChangeNeverReachTheChip) {
+  for (int bits : {8, 16, 32}) {
+    for (bool double_buffered : {false, true}) {
+      SCOPED_TRACE(testing::Message() << bits << double_buffered);
+      start({.display_bits = 32, .double_buffered = double_buffered});
+      EXPECT_TRUE(draws());
+      draw_box(box, green);
+      ASSERT_TRUE(change_display_mode({320, 200, bits}));
+      glFlush();
+      EXPECT_TRUE(bits == 8 ? is_silent() : draws());
+    }
+  }
+}
+
 TEST_F(WindowEvents, NothingIsDrawnInTheOldFormatBeforeTheWindowFollows) {
   start_full_screen();
   EXPECT_TRUE(draws());
