@@ -95,6 +95,13 @@ void write_vertices(const VertexBuffer& vb, Vertices vertices, size_t count, uin
   }
 }
 
+// A lone colour moves through an MMX register too, which spares a general register.
+template <uint32_t Content>
+PAIR_INLINE void copy_colors_3dnow(const Layout<Content>& layout, size_t vertex, uint32_t* out) {
+  if constexpr (layout.one_color || !layout.omitted.has(Omit::specular)) return layout.write_colors(vertex, out);
+  pair::store_low(out + 4, pair::load_low(&layout.colors[vertex]));
+}
+
 // Moves two words at a time through the MMX registers.
 template <uint32_t Content, class Vertices>
 PAIR_ROUTINE void write_vertices_3dnow(const VertexBuffer& vb, Vertices vertices, size_t count, uint32_t* out) {
@@ -105,7 +112,7 @@ PAIR_ROUTINE void write_vertices_3dnow(const VertexBuffer& vb, Vertices vertices
     const size_t vertex = layout.vertex(vertices);
     pair::store(out, pair::load(&layout.positions[vertex].x));
     pair::store(out + 2, pair::load(&layout.positions[vertex].z));
-    layout.write_colors(vertex, out);
+    copy_colors_3dnow(layout, vertex, out);
     if (!layout.omitted.has(Omit::texcoords)) pair::store(out + layout.words - 2, pair::load(layout.texcoord(vertex)));
   }
   pair::emms();

@@ -105,6 +105,15 @@ void transform_points(const float* matrix, size_t stride, const void* source, Ve
 
 }  // namespace
 
+ClipCode mark_unusable(const TransformJob& job) {
+  ClipCode marked = 0;
+  for (size_t i = 0; i < job.count; ++i) {
+    ClipCode& code = job.clip_codes[i];
+    if (code == 0) marked |= code = usable_code(code, load_unaligned<uint32_t>(&job.clip_positions[i].w));
+  }
+  return marked;
+}
+
 ClipCode transform_clip_2d_x87(const TransformJob& job) { return transform_clip_x87<2>(job); }
 ClipCode transform_clip_3d_x87(const TransformJob& job) { return transform_clip_x87<3>(job); }
 ClipCode transform_clip_4d_x87(const TransformJob& job) { return transform_clip_x87<4>(job); }

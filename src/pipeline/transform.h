@@ -26,6 +26,10 @@ ClipCode transform_clip_2d_sse(const TransformJob& job);
 ClipCode transform_clip_3d_sse(const TransformJob& job);
 ClipCode transform_clip_4d_sse(const TransformJob& job);
 
+// For the forms that leave it out of their loop, where some w may have no reciprocal: the usable codes of the vertices
+// inside every plane, and their OR.
+ClipCode mark_unusable(const TransformJob& job);
+
 // These take the matrix by rows.
 ClipCode transform_clip_2d_3dnow(const TransformJob& job);
 ClipCode transform_clip_3d_3dnow(const TransformJob& job);

@@ -18,6 +18,9 @@ alignas(8) constexpr float channel_maxima[2] = {color_max, color_max};
 alignas(8) constexpr int16_t codes_above[4] = {clip_x_max, clip_y_max, clip_z_max, 0};
 alignas(8) constexpr int16_t codes_below[4] = {clip_x_min, clip_y_min, clip_z_min, 0};
 constexpr ClipCode every_frustum_plane = 0x3F;
+// Added to the bits of w: both sums are positive only for the patterns from FLT_MIN to FLT_MAX, whose reciprocal is
+// finite.
+alignas(8) constexpr int32_t reciprocal_range[2] = {-0x00800000, 0x00800000};
 
 // The matrix and the viewport, in the routine's own frame, where no store of the loop can reach them: the compiler
 // then never loads them again, and the instructions take them straight from memory.
@@ -56,14 +59,16 @@ PAIR_INLINE Pair rows_times(const float* rows, Point p) {
                    add(multiply(p.xy, rows + 4), multiply(p.zw, rows + 6)));
 }
 
-// Codes, clip and window positions of one vertex, whose clip position is given.
-PAIR_INLINE ClipCode finish(const Constants& k, Point clip, Vec4& clip_out, Vec4& window) {
+// Codes, clip and window positions of one vertex, whose clip position is given. The signs of the range test of w
+// gather in `unusable`.
+PAIR_INLINE ClipCode finish(const Constants& k, Point clip, Vec4& clip_out, Vec4& window, Pair& unusable) {
   store(&clip_out.x, clip.xy);
   store(&clip_out.z, clip.zw);
   const Pair w = highs(clip.zw, clip.zw), minus_w = subtract(load(zeros), w);
   const Pair above = weigh_masks(greater_equal(w, clip.xy), greater_equal(w, clip.zw), codes_above);
   const Pair below = weigh_masks(greater_equal(clip.xy, minus_w), greater_equal(clip.zw, minus_w), codes_below);
-  const ClipCode code = usable_code(every_frustum_plane + either_lane(add_words(above, below)), low_word(w));
+  const ClipCode code = every_frustum_plane + either_lane(add_words(above, below));
+  unusable = bit_or(unusable, add_words(w, reciprocal_range));
   const Pair over_w = reciprocal(w);
   store(&window.x, add(multiply(multiply(clip.xy, over_w), k.scale_xy), k.offset_xy));
   store(&window.z, add(multiply(multiply(lows(clip.zw, ones), over_w), k.scale_z1), k.offset_z1));
@@ -80,15 +85,19 @@ PAIR_INLINE ClipCode transform_clip(const TransformJob& job) {
   Vec4* clip = job.clip_positions;
   const ptrdiff_t window = job.window_positions - clip;
   ClipCode any = 0;
+  Pair unusable = load(zeros);
 #pragma GCC unroll 2
   for (ClipCode& code : std::span(job.clip_codes, job.count)) {
     const Point given = load_point<N>(reinterpret_cast<const float*>(source));
     source += stride;
-    code = finish(k, {rows_times(k.rows, given), rows_times(k.rows + 8, given)}, *clip, clip[window]);
+    code = finish(k, {rows_times(k.rows, given), rows_times(k.rows + 8, given)}, *clip, clip[window], unusable);
     any |= code;
     ++clip;
   }
+  const bool some_unusable = int32_t(low_word(bit_or(unusable, highs(unusable, unusable)))) < 0;
   femms();
+  if (some_unusable) [[unlikely]]
+    any |= mark_unusable(job);
 
   return summarize(job.clip_codes, job.count, any);
 }

@@ -48,6 +48,8 @@ PAIR_INLINE void store(void* two_words, Pair p) {
   asm("movq %1, %0" : "=m"(*static_cast<uint32_t(*)[2]>(two_words)) : "y"(p));
 }
 
+PAIR_INLINE void store_low(void* word, Pair p) { asm("movd %1, %0" : "=m"(*static_cast<uint32_t*>(word)) : "y"(p)); }
+
 PAIR_INLINE uint32_t low_word(Pair p) {
   uint32_t word;
   asm volatile("movd %1, %0" : "=r"(word) : "y"(p));
@@ -67,6 +69,7 @@ PAIR_OPERATION(minimum, "pfmin")
 PAIR_OPERATION(maximum, "pfmax")
 PAIR_OPERATION(greater_equal, "pfcmpge")
 PAIR_OPERATION(bit_and, "pand")
+PAIR_OPERATION(bit_or, "por")
 PAIR_OPERATION(add_words, "paddd")
 PAIR_OPERATION(lows, "punpckldq")
 PAIR_OPERATION(highs, "punpckhdq")
@@ -87,6 +90,7 @@ PAIR_OPERATION(truncate, "pf2id")
     return a;                                                                                  \
   }
 PAIR_OPERATION(add, "pfadd")
+PAIR_OPERATION(add_words, "paddd")
 PAIR_OPERATION(multiply, "pfmul")
 PAIR_OPERATION(bit_and, "pand")
 PAIR_OPERATION(lows, "punpckldq")
@@ -134,6 +138,7 @@ inline void emms() {}
 inline Pair load(const void* two_words) { return load_unaligned<Pair>(two_words); }
 inline Pair load_low(const void* word) { return {load_unaligned<uint32_t>(word), 0}; }
 inline void store(void* two_words, Pair p) { store_unaligned(two_words, 0, p); }
+inline void store_low(void* word, Pair p) { store_unaligned(word, 0, p.low); }
 inline uint32_t low_word(Pair p) { return p.low; }
 
 inline float low(Pair p) { return std::bit_cast<float>(p.low); }
@@ -148,11 +153,13 @@ inline Pair minimum(Pair a, Pair b) { return floats(std::min(low(a), low(b)), st
 inline Pair maximum(Pair a, Pair b) { return floats(std::max(low(a), low(b)), std::max(high(a), high(b))); }
 inline Pair greater_equal(Pair a, Pair b) { return {low(a) >= low(b) ? ~0u : 0, high(a) >= high(b) ? ~0u : 0}; }
 inline Pair bit_and(Pair a, Pair b) { return {a.low & b.low, a.high & b.high}; }
+inline Pair bit_or(Pair a, Pair b) { return {a.low | b.low, a.high | b.high}; }
 inline Pair add_words(Pair a, Pair b) { return {a.low + b.low, a.high + b.high}; }
 inline Pair lows(Pair a, Pair b) { return {a.low, b.low}; }
 inline Pair highs(Pair a, Pair b) { return {a.high, b.high}; }
 
 inline Pair add(Pair a, const void* b) { return add(a, load(b)); }
+inline Pair add_words(Pair a, const void* b) { return add_words(a, load(b)); }
 inline Pair multiply(Pair a, const void* b) { return multiply(a, load(b)); }
 inline Pair bit_and(Pair a, const void* b) { return bit_and(a, load(b)); }
 inline Pair lows(Pair a, const void* b) { return lows(a, load(b)); }

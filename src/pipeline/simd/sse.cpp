@@ -4,7 +4,6 @@
 #include <array>
 #include <span>
 
-#include "base/unaligned.h"
 #include "pipeline/color_commands.h"
 #include "pipeline/transform.h"
 
@@ -29,16 +28,6 @@ constexpr auto code_by_lanes = [] {
   }
   return table;
 }();
-
-// The codes of the other forms, for the vertices inside every plane.
-ClipCode mark_unusable(const TransformJob& job) {
-  ClipCode marked = 0;
-  for (size_t i = 0; i < job.count; ++i) {
-    ClipCode& code = job.clip_codes[i];
-    if (code == 0) marked |= code = usable_code(code, load_unaligned<uint32_t>(&job.clip_positions[i].w));
-  }
-  return marked;
-}
 
 struct Columns {
   __m128 x, y, z, w;
