@@ -13,7 +13,7 @@ struct Fault : std::runtime_error {
 
 [[noreturn]] inline void fail(const char* what, uint32_t word) {
   char text[128];
-  std::snprintf(text, sizeof text, "chip: %s (0x%08X)", what, word);
+  std::snprintf(text, sizeof text, "%s (0x%08X)", what, word);
   throw Fault(text);
 }
 
