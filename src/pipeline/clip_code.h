@@ -72,13 +72,14 @@ inline ClipCode user_plane_code(const GLContext* gc, const Vec4& eye) {
   return code;
 }
 
-// The viewport is a ViewportTransform, or a copy of its fields.
+// The viewport is a ViewportTransform, or a copy of its fields. The division comes first, as in the vector forms: a
+// coordinate within w of a large w could overflow once scaled.
 template <class Viewport>
 inline Vec4 window_position(const Viewport& viewport, const Vec4& p) {
   const float reciprocal = 1 / p.w;
-  return {viewport.scale_x * p.x * reciprocal + viewport.offset_x,
-          viewport.scale_y * p.y * reciprocal + viewport.offset_y,
-          viewport.scale_z * p.z * reciprocal + viewport.offset_z, reciprocal};
+  return {viewport.scale_x * (p.x * reciprocal) + viewport.offset_x,
+          viewport.scale_y * (p.y * reciprocal) + viewport.offset_y,
+          viewport.scale_z * (p.z * reciprocal) + viewport.offset_z, reciprocal};
 }
 
 }  // namespace zephrel

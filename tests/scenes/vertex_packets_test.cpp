@@ -195,6 +195,15 @@ TEST_F(VertexPackets, NoWildValueMakesAVertexThatIsNotANumber) {
         EXPECT_EQ(zsim::take_faults(), std::vector<std::string>{}) << processor << ", " << value;
       }
     }
+
+    // A coordinate within a w so large that, scaled to the window before it is divided, it would overflow.
+    const GLfloat huge[] = {3e37f, 0, 0, 0, 0, 3e37f, 0, 0, 0, 0, 3e37f, 0, 0, 0, 0, 3e37f};
+    glMatrixMode(GL_PROJECTION);
+    glMultMatrixf(huge);
+    const uint64_t before = chip_triangles();
+    draw(GL_POINTS, {{50, 50}});
+    EXPECT_EQ(chip_triangles() - before, 2u) << processor;
+    EXPECT_EQ(zsim::take_faults(), std::vector<std::string>{}) << processor;
   }
 }
 
