@@ -98,7 +98,8 @@ void write_vertices(const VertexBuffer& vb, Vertices vertices, size_t count, uin
 // A lone colour moves through an MMX register too, which spares a general register.
 template <uint32_t Content>
 PAIR_INLINE void copy_colors_3dnow(const Layout<Content>& layout, size_t vertex, uint32_t* out) {
-  if constexpr (layout.one_color || !layout.omitted.has(Omit::specular)) return layout.write_colors(vertex, out);
+  using Of = Layout<Content>;
+  if constexpr (Of::one_color || !Of::omitted.has(Omit::specular)) return layout.write_colors(vertex, out);
   pair::store_low(out + 4, pair::load_low(&layout.colors[vertex]));
 }
 
