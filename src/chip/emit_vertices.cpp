@@ -124,12 +124,12 @@ SSE_INLINE void store_vector(uint32_t* out, __m128 v) {
   asm("movups %1, %0" : "=m"(*reinterpret_cast<uint32_t(*)[4]>(out)) : "x"(v));
 }
 
-// Moves the position in one through an SSE register. Unrolled by four, the DLL's loop keeps its pointers on the stack.
+// Moves the position in one through an SSE register.
 template <uint32_t Content, class Vertices>
 SSE_ROUTINE void write_vertices_sse(const VertexBuffer& vb, Vertices vertices, size_t count, uint32_t* out) {
   Layout<Content> layout{vb};
   layout.start(vertices);
-#pragma GCC unroll 2
+  SSE_UNROLLED
   for (uint32_t* const end = out + count * layout.words; out != end; out += layout.words, layout.advance(vertices)) {
     const size_t vertex = layout.vertex(vertices);
     store_vector(out, _mm_load_ps(&layout.positions[vertex].x));

@@ -12,13 +12,6 @@ namespace {
 
 constexpr size_t prefetch_distance = 64;
 
-// As far as the registers allow: the 32-bit build has six for the pointers, the stride and the codes.
-#ifdef _WIN32
-#define SSE_UNROLLED _Pragma("GCC unroll 2")
-#else
-#define SSE_UNROLLED _Pragma("GCC unroll 4")
-#endif
-
 // By two masks of lanes: which of x, y and z exceed w, and above those which of all four fall below -w.
 constexpr auto code_by_lanes = [] {
   constexpr ClipCode lane_codes[7] = {clip_x_max, clip_y_max, clip_z_max, clip_x_min, clip_y_min, clip_z_min, 0};

@@ -14,6 +14,13 @@
 #define SSE_INLINE [[gnu::always_inline]] inline
 #endif
 
+// The hot loops, unrolled as far as the registers allow: the 32-bit build has six for its pointers and counts.
+#ifdef _WIN32
+#define SSE_UNROLLED _Pragma("GCC unroll 2")
+#else
+#define SSE_UNROLLED _Pragma("GCC unroll 4")
+#endif
+
 namespace zephrel {
 
 // While it lives, SSE rounds toward zero and traps nothing. The application gets its own modes and flags back.
