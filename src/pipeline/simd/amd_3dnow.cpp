@@ -11,68 +11,144 @@ namespace {
 
 using namespace pair;
 
-alignas(8) constexpr float zeros[2] = {0, 0}, ones[2] = {1, 1}, zero_one[2] = {0, 1};
+alignas(8) constexpr float zeros[2] = {0, 0};
 alignas(8) constexpr float channel_maxima[2] = {color_max, color_max};
-// The codes of the lanes (x, y, z, w), for masks that are -1 where a lane lies inside: each inside lane takes its code
-// away from all six. A lane that is not a number never compares as inside.
-alignas(8) constexpr int16_t codes_above[4] = {clip_x_max, clip_y_max, clip_z_max, 0};
-alignas(8) constexpr int16_t codes_below[4] = {clip_x_min, clip_y_min, clip_z_min, 0};
 constexpr ClipCode every_frustum_plane = 0x3F;
+
+// A lane of each for two vertices at a time.
+struct alignas(8) Lanes {
+  uint32_t low, high;
+};
+constexpr Lanes spread(uint32_t value) { return {value, value}; }
+alignas(8) constexpr Lanes frustum_planes = spread(every_frustum_plane);
+alignas(8) constexpr Lanes code_bits[6] = {spread(clip_x_max), spread(clip_x_min), spread(clip_y_max),
+                                           spread(clip_y_min), spread(clip_z_max), spread(clip_z_min)};
 // Added to the bits of w: both sums are positive only for the patterns from FLT_MIN to FLT_MAX, whose reciprocal is
 // finite.
-alignas(8) constexpr int32_t reciprocal_range[2] = {-0x00800000, 0x00800000};
+alignas(8) constexpr Lanes below_normal = spread(-0x00800000), beyond_finite = spread(0x00800000);
+// Their signs, gathered beside the codes, which never have that bit.
+alignas(8) constexpr Lanes sign_bits = spread(0x80000000);
 
 // The matrix and the viewport, in the routine's own frame, where no store of the loop can reach them: the compiler
-// then never loads them again, and the instructions take them straight from memory.
+// then never loads them again, and the instructions take them straight from memory. Each row is there as given, and
+// its last two terms also spread over both lanes.
 struct alignas(8) Constants {
-  float rows[16];
-  float scale_xy[2], scale_z1[2], offset_xy[2], offset_z1[2];
+  struct Row {
+    float xy[2], zw[2];
+    float z[2], w[2];
+  } rows[4];
+  float scale[3][2], offset[3][2];
 };
 
-PAIR_INLINE void copy_pairs(float* to, const float* from, int pairs) {
-  for (int i = 0; i < pairs; ++i) store(to + 2 * i, load(from + 2 * i));
-}
-
 PAIR_INLINE void set_up(Constants& k, const TransformJob& job) {
-  copy_pairs(k.rows, job.matrix, 8);
-  copy_pairs(k.scale_xy, &job.viewport->scale_x, 1);
-  copy_pairs(k.scale_z1, &job.viewport->scale_z, 1);
-  copy_pairs(k.offset_xy, &job.viewport->offset_x, 1);
-  copy_pairs(k.offset_z1, &job.viewport->offset_z, 1);
+  for (int r = 0; r < 4; ++r) {
+    const float* row = job.matrix + 4 * r;
+    Constants::Row& to = k.rows[r];
+    store(to.xy, load(row));
+    store(to.zw, load(row + 2));
+    store(to.z, lows(load_low(row + 2), load_low(row + 2)));
+    store(to.w, lows(load_low(row + 3), load_low(row + 3)));
+  }
+  const float* viewport = &job.viewport->scale_x;
+  for (int axis = 0; axis < 3; ++axis) {
+    store(k.scale[axis], lows(load_low(viewport + axis), load_low(viewport + axis)));
+    store(k.offset[axis], lows(load_low(viewport + 4 + axis), load_low(viewport + 4 + axis)));
+  }
 }
 
-// A point as (x, y) and (z, w).
-struct Point {
-  Pair xy, zw;
+// Two vertices as read: (x, y) of each, and for three components (z, z') of both, for four (z, w) of each.
+struct Given {
+  Pair xy, xy2, z, zw, zw2;
 };
 
 template <int N>
-PAIR_INLINE Point load_point(const float* point) {
-  if constexpr (N == 2) return {load(point), load(zero_one)};
-  if constexpr (N == 3) return {load(point), lows(load_low(point + 2), ones)};
-  return {load(point), load(point + 2)};
+PAIR_INLINE Given load_given(const float* point, const float* point2) {
+  Given given;
+  given.xy = load(point);
+  given.xy2 = load(point2);
+  if constexpr (N == 3) given.z = low_and_word(load_low(point + 2), point2 + 2);
+  if constexpr (N == 4) given.zw = load(point + 2), given.zw2 = load(point2 + 2);
+  return given;
 }
 
-// Two consecutive rows of the matrix times a point.
-PAIR_INLINE Pair rows_times(const float* rows, Point p) {
-  return lane_sums(add(multiply(p.xy, rows), multiply(p.zw, rows + 2)),
-                   add(multiply(p.xy, rows + 4), multiply(p.zw, rows + 6)));
+// One row of the matrix times both vertices: a lane of each.
+template <int N>
+PAIR_INLINE Pair row_times(const Constants::Row& row, const Given& given) {
+  if constexpr (N == 4) {
+    return lane_sums(add(multiply(given.xy, row.xy), multiply(given.zw, row.zw)),
+                     add(multiply(given.xy2, row.xy), multiply(given.zw2, row.zw)));
+  }
+  Pair sum = lane_sums(multiply(given.xy, row.xy), multiply(given.xy2, row.xy));
+  if constexpr (N == 3) sum = add(sum, multiply(given.z, row.z));
+  return add(sum, row.w);
 }
 
-// Codes, clip and window positions of one vertex, whose clip position is given. The signs of the range test of w
-// gather in `unusable`.
-PAIR_INLINE ClipCode finish(const Constants& k, Point clip, Vec4& clip_out, Vec4& window, Pair& unusable) {
-  store(&clip_out.x, clip.xy);
-  store(&clip_out.z, clip.zw);
-  const Pair w = highs(clip.zw, clip.zw), minus_w = subtract(load(zeros), w);
-  const Pair above = weigh_masks(greater_equal(w, clip.xy), greater_equal(w, clip.zw), codes_above);
-  const Pair below = weigh_masks(greater_equal(clip.xy, minus_w), greater_equal(clip.zw, minus_w), codes_below);
-  const ClipCode code = every_frustum_plane + either_lane(add_words(above, below));
-  unusable = bit_or(unusable, add_words(w, reciprocal_range));
-  const Pair over_w = reciprocal(w);
-  store(&window.x, add(multiply(multiply(clip.xy, over_w), k.scale_xy), k.offset_xy));
-  store(&window.z, add(multiply(multiply(lows(clip.zw, ones), over_w), k.scale_z1), k.offset_z1));
-  return code;
+// Two vertices' coordinates in the clip space or the window, a lane of each.
+struct Coordinates {
+  Pair x, y, z, w;
+};
+
+PAIR_INLINE void store_both(Vec4& first, Vec4& second, const Coordinates& c) {
+  store(&first.x, lows(c.x, c.y));
+  store(&second.x, highs(c.x, c.y));
+  store(&first.z, lows(c.z, c.w));
+  store(&second.z, highs(c.z, c.w));
+}
+
+PAIR_INLINE Pair weighed(Pair mask, int plane) { return bit_and(mask, &code_bits[plane]); }
+
+// The planes that each vertex lies inside: a lane mask of each test, weighed by its plane's code.
+PAIR_INLINE Pair inside_planes(const Coordinates& c) {
+  const Pair minus_w = subtract(load(zeros), c.w);
+  const Pair xs = bit_or(weighed(greater_equal(c.w, c.x), 0), weighed(greater_equal(c.x, minus_w), 1));
+  const Pair ys = bit_or(weighed(greater_equal(c.w, c.y), 2), weighed(greater_equal(c.y, minus_w), 3));
+  const Pair zs = bit_or(weighed(greater_equal(c.w, c.z), 4), weighed(greater_equal(c.z, minus_w), 5));
+  return bit_or(bit_or(xs, ys), zs);
+}
+
+// Both vertices from the clip space to the window. A lane that is not a number never compares as inside.
+PAIR_INLINE Pair to_window(const Constants& k, int axis, Pair c, Pair over_w) {
+  return add(multiply(multiply(c, over_w), k.scale[axis]), k.offset[axis]);
+}
+
+PAIR_INLINE Coordinates to_window(const Constants& k, const Coordinates& clip) {
+  const Pair over_w = reciprocals(clip.w);
+  return {to_window(k, 0, clip.x, over_w), to_window(k, 1, clip.y, over_w), to_window(k, 2, clip.z, over_w), over_w};
+}
+
+// Where the loop reads and writes, kept apart from the job, which a store could reach as far as the compiler knows.
+// One index walks the arrays but the source.
+struct Arrays {
+  const uint8_t* source;
+  size_t stride;
+  Vec4 *clip, *window;
+  ClipCode* codes;
+  size_t next;
+};
+
+// The next two vertices, or the first alone as both where the count is odd.
+// What it gathers is the codes' OR, and the signs of the range test of w.
+template <int N, bool Alone = false>
+PAIR_INLINE void transform_two(const Constants& k, Arrays& at, Pair& gathered) {
+  const size_t step = Alone ? 0 : at.stride;
+  const auto* first = reinterpret_cast<const float*>(at.source);
+  const Given given = load_given<N>(first, reinterpret_cast<const float*>(at.source + step));
+  const Coordinates clip{row_times<N>(k.rows[0], given), row_times<N>(k.rows[1], given), row_times<N>(k.rows[2], given),
+                         row_times<N>(k.rows[3], given)};
+  const size_t i = at.next, second = i + (Alone ? 0 : 1);
+  store_both(at.clip[i], at.clip[second], clip);
+  const Pair codes = and_not(inside_planes(clip), &frustum_planes);
+  if constexpr (Alone) {
+    store_low(&at.codes[i], codes);
+  } else {
+    store(&at.codes[i], codes);
+  }
+  const Pair out_of_range = bit_or(add_words(clip.w, &below_normal), add_words(clip.w, &beyond_finite));
+  gathered = bit_or(gathered, bit_or(codes, bit_and(out_of_range, &sign_bits)));
+  store_both(at.window[i], at.window[second], to_window(k, clip));
+  const int advance = Alone ? 1 : 2;
+  at.source += advance * at.stride;
+  at.next += advance;
 }
 
 template <int N>
@@ -80,25 +156,15 @@ PAIR_INLINE ClipCode transform_clip(const TransformJob& job) {
   femms();
   Constants k;
   set_up(k, job);
-  const uint8_t* source = job.source;
-  const size_t stride = job.stride;
-  Vec4* clip = job.clip_positions;
-  const ptrdiff_t window = job.window_positions - clip;
-  ClipCode any = 0;
-  Pair unusable = load(zeros);
-#pragma GCC unroll 2
-  for (ClipCode& code : std::span(job.clip_codes, job.count)) {
-    const Point given = load_point<N>(reinterpret_cast<const float*>(source));
-    source += stride;
-    code = finish(k, {rows_times(k.rows, given), rows_times(k.rows + 8, given)}, *clip, clip[window], unusable);
-    any |= code;
-    ++clip;
-  }
-  const bool some_unusable = int32_t(low_word(bit_or(unusable, highs(unusable, unusable)))) < 0;
+  Arrays at{job.source, job.stride, job.clip_positions, job.window_positions, job.clip_codes, 0};
+  const size_t count = job.count;
+  Pair gathered = load(zeros);
+  if (count & 1) transform_two<N, true>(k, at, gathered);
+  while (at.next != count) transform_two<N>(k, at, gathered);
+  ClipCode any = low_word(bit_or(gathered, highs(gathered, gathered)));
   femms();
-  if (some_unusable) [[unlikely]]
-    any |= mark_unusable(job);
-
+  if (any & sign_bits.low) [[unlikely]]
+    any = (any & ~sign_bits.low) | mark_unusable(job);
   return summarize(job.clip_codes, job.count, any);
 }
 

@@ -70,6 +70,7 @@ PAIR_OPERATION(maximum, "pfmax")
 PAIR_OPERATION(greater_equal, "pfcmpge")
 PAIR_OPERATION(bit_and, "pand")
 PAIR_OPERATION(bit_or, "por")
+PAIR_OPERATION(and_not, "pandn")
 PAIR_OPERATION(add_words, "paddd")
 PAIR_OPERATION(lows, "punpckldq")
 PAIR_OPERATION(highs, "punpckhdq")
@@ -93,8 +94,15 @@ PAIR_OPERATION(add, "pfadd")
 PAIR_OPERATION(add_words, "paddd")
 PAIR_OPERATION(multiply, "pfmul")
 PAIR_OPERATION(bit_and, "pand")
+PAIR_OPERATION(and_not, "pandn")
 PAIR_OPERATION(lows, "punpckldq")
 #undef PAIR_OPERATION
+
+// The low lane of a, and the word as the high lane.
+PAIR_INLINE Pair low_and_word(Pair a, const void* word) {
+  asm("punpckldq %1, %0" : "+y"(a) : "m"(*static_cast<const uint32_t*>(word)));
+  return a;
+}
 
 // Four lane masks of two pairs, each 0 or all ones, weighted and summed in pairs: the first pair's give the low lane.
 // A mask that holds counts as -1.
@@ -113,6 +121,15 @@ PAIR_INLINE uint32_t either_lane(Pair p) {
 PAIR_INLINE Pair reciprocal(Pair x) {
   Pair estimate;
   asm("pfrcp %1, %0" : "=y"(estimate) : "y"(x));
+  return finish_refining(refine_reciprocal(x, estimate), estimate);
+}
+
+// Of each lane: the estimate is of the low lane only.
+PAIR_INLINE Pair reciprocals(Pair x) {
+  Pair estimate, high_estimate;
+  asm("pfrcp %1, %0" : "=y"(estimate) : "y"(x));
+  asm("pfrcp %1, %0" : "=y"(high_estimate) : "y"(highs(x, x)));
+  estimate = lows(estimate, high_estimate);
   return finish_refining(refine_reciprocal(x, estimate), estimate);
 }
 
@@ -154,6 +171,7 @@ inline Pair maximum(Pair a, Pair b) { return floats(std::max(low(a), low(b)), st
 inline Pair greater_equal(Pair a, Pair b) { return {low(a) >= low(b) ? ~0u : 0, high(a) >= high(b) ? ~0u : 0}; }
 inline Pair bit_and(Pair a, Pair b) { return {a.low & b.low, a.high & b.high}; }
 inline Pair bit_or(Pair a, Pair b) { return {a.low | b.low, a.high | b.high}; }
+inline Pair and_not(Pair a, Pair b) { return {~a.low & b.low, ~a.high & b.high}; }
 inline Pair add_words(Pair a, Pair b) { return {a.low + b.low, a.high + b.high}; }
 inline Pair lows(Pair a, Pair b) { return {a.low, b.low}; }
 inline Pair highs(Pair a, Pair b) { return {a.high, b.high}; }
@@ -162,7 +180,9 @@ inline Pair add(Pair a, const void* b) { return add(a, load(b)); }
 inline Pair add_words(Pair a, const void* b) { return add_words(a, load(b)); }
 inline Pair multiply(Pair a, const void* b) { return multiply(a, load(b)); }
 inline Pair bit_and(Pair a, const void* b) { return bit_and(a, load(b)); }
+inline Pair and_not(Pair a, const void* b) { return and_not(a, load(b)); }
 inline Pair lows(Pair a, const void* b) { return lows(a, load(b)); }
+inline Pair low_and_word(Pair a, const void* word) { return lows(a, load_low(word)); }
 inline uint32_t either_lane(Pair p) { return p.low + p.high; }
 
 inline Pair weigh_masks(Pair first, Pair second, const int16_t (&weights)[4]) {
@@ -173,6 +193,7 @@ inline Pair weigh_masks(Pair first, Pair second, const int16_t (&weights)[4]) {
 
 // Both lanes of the argument hold the same value.
 inline Pair reciprocal(Pair x) { return floats(1 / low(x), 1 / low(x)); }
+inline Pair reciprocals(Pair x) { return floats(1 / low(x), 1 / high(x)); }
 inline Pair reciprocal_root(Pair x) { return reciprocal(floats(math::sqrt(low(x)), 0)); }
 
 // Four lanes into four bytes, saturating; the first pair's low lane becomes the low byte.
