@@ -56,12 +56,13 @@ std::array<double, 4> times(const Matrix& m, const float* point, int size, doubl
 }
 
 TEST(Transform, InsideVerticesReachTheSameWindowPosition) {
+  constexpr size_t count = 201;  // odd, for the forms that take two vertices at a time
   for (const Processor& processor : processors) {
     for (int size : {2, 3, 4}) {
-      const std::vector<float> source = random_floats(200 * size);
+      const std::vector<float> source = random_floats(count * size);
       const Batch batch{processor, skewed, size, source};
       int inside = 0;
-      for (size_t i = 0; i < 200; ++i) {
+      for (size_t i = 0; i < count; ++i) {
         SCOPED_TRACE(testing::Message() << processor.name << ", size " << size << ", vertex " << i);
         const auto [x, y, z, w] = times(skewed, &source[i * size], size);
         ASSERT_NEAR(batch.clip[i].w, w, 1e-6);
