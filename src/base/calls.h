@@ -7,3 +7,7 @@
 #else
 #define REGISTER_ARGUMENTS
 #endif
+
+// A lambda that the compiler must inline, written after its parameters. The forms for routines of one processor, which
+// the compiler can only inline there, are beside their instructions.
+#define INLINE_LAMBDA __attribute__((always_inline))

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "base/calls.h"
 #include "base/copy_words.h"
 #include "chip/chip.h"
 #include "chip/command_buffer.h"
@@ -62,12 +63,12 @@ struct Layout {
     texcoords += omitted.has(Omit::texcoords) || texcoords_beside_positions ? 0 : vertices * texcoord_floats;
   }
 
-  static size_t vertex(VertexIndex) { return 0; }
-  static size_t vertex(IndexList list) { return *list; }
+  static size_t vertex(VertexIndex, size_t ahead = 0) { return ahead; }
+  static size_t vertex(IndexList list, size_t ahead = 0) { return list[ahead]; }
   void start(VertexIndex first) { skip(first); }
   void start(IndexList) {}
-  void advance(VertexIndex&) { skip(1); }
-  void advance(IndexList& list) { ++list; }
+  void advance(VertexIndex&, size_t vertices = 1) { skip(vertices); }
+  void advance(IndexList& list, size_t vertices = 1) { list += vertices; }
 
   static constexpr size_t texcoord_floats = format.has(VertexFormat::texcoords2) ? 2 : 4;
   static constexpr bool texcoords_beside_positions = texcoord_floats == 4;
@@ -79,20 +80,37 @@ struct Layout {
   PackedColor constant_color, constant_secondary;
 };
 
+// Moves the vertices by blocks of four, whose words lie at fixed offsets, so that each array's pointer moves once a
+// block; one for each kind of moves, which the compiler must be allowed to inline.
+#define DEFINE_VERTEX_WALK(name, ATTRIBUTES)                                                               \
+  template <class Layout, class Vertices, class Move>                                                      \
+  ATTRIBUTES void name(Layout& layout, Vertices vertices, size_t count, uint32_t* out, Move move) {        \
+    constexpr size_t words = Layout::words;                                                                \
+    layout.start(vertices);                                                                                \
+    for (; count >= 4; count -= 4, out += 4 * words, layout.advance(vertices, 4)) {                        \
+      move(layout.vertex(vertices, 0), out);                                                               \
+      move(layout.vertex(vertices, 1), out + words);                                                       \
+      move(layout.vertex(vertices, 2), out + 2 * words);                                                   \
+      move(layout.vertex(vertices, 3), out + 3 * words);                                                   \
+    }                                                                                                      \
+    for (; count > 0; --count, out += words, layout.advance(vertices)) move(layout.vertex(vertices), out); \
+  }
+DEFINE_VERTEX_WALK(walk_vertices, [[gnu::always_inline]] inline)
+DEFINE_VERTEX_WALK(walk_vertices_3dnow, PAIR_INLINE)
+DEFINE_VERTEX_WALK(walk_vertices_sse, SSE_INLINE)
+#undef DEFINE_VERTEX_WALK
+
 template <uint32_t Content, class Vertices>
 void write_vertices(const VertexBuffer& vb, Vertices vertices, size_t count, uint32_t* out) {
   Layout<Content> layout{vb};
-  layout.start(vertices);
-#pragma GCC unroll 4
-  for (uint32_t* const end = out + count * layout.words; out != end; out += layout.words, layout.advance(vertices)) {
-    const size_t vertex = layout.vertex(vertices);
+  walk_vertices(layout, vertices, count, out, [&layout](size_t vertex, uint32_t* out) INLINE_LAMBDA {
     copy_words(reinterpret_cast<Vec4*>(out), &layout.positions[vertex]);
     layout.copy_colors(vertex, out);
     if (!layout.omitted.has(Omit::texcoords)) {
       copy_words(reinterpret_cast<Vec2*>(out + layout.words - 2),
                  reinterpret_cast<const Vec2*>(layout.texcoord(vertex)));
     }
-  }
+  });
 }
 
 // A lone colour moves through an MMX register too, which spares a general register.
@@ -107,15 +125,12 @@ PAIR_INLINE void copy_colors_3dnow(const Layout<Content>& layout, size_t vertex,
 template <uint32_t Content, class Vertices>
 PAIR_ROUTINE void write_vertices_3dnow(const VertexBuffer& vb, Vertices vertices, size_t count, uint32_t* out) {
   Layout<Content> layout{vb};
-  layout.start(vertices);
-#pragma GCC unroll 4
-  for (uint32_t* const end = out + count * layout.words; out != end; out += layout.words, layout.advance(vertices)) {
-    const size_t vertex = layout.vertex(vertices);
+  walk_vertices_3dnow(layout, vertices, count, out, [&layout](size_t vertex, uint32_t* out) PAIR_LAMBDA {
     pair::store(out, pair::load(&layout.positions[vertex].x));
     pair::store(out + 2, pair::load(&layout.positions[vertex].z));
     copy_colors_3dnow(layout, vertex, out);
     if (!layout.omitted.has(Omit::texcoords)) pair::store(out + layout.words - 2, pair::load(layout.texcoord(vertex)));
-  }
+  });
   pair::emms();
 }
 
@@ -128,17 +143,14 @@ SSE_INLINE void store_vector(uint32_t* out, __m128 v) {
 template <uint32_t Content, class Vertices>
 SSE_ROUTINE void write_vertices_sse(const VertexBuffer& vb, Vertices vertices, size_t count, uint32_t* out) {
   Layout<Content> layout{vb};
-  layout.start(vertices);
-  SSE_UNROLLED
-  for (uint32_t* const end = out + count * layout.words; out != end; out += layout.words, layout.advance(vertices)) {
-    const size_t vertex = layout.vertex(vertices);
+  walk_vertices_sse(layout, vertices, count, out, [&layout](size_t vertex, uint32_t* out) SSE_LAMBDA {
     store_vector(out, _mm_load_ps(&layout.positions[vertex].x));
     layout.copy_colors(vertex, out);
     if (!layout.omitted.has(Omit::texcoords)) {
       copy_words(reinterpret_cast<Vec2*>(out + layout.words - 2),
                  reinterpret_cast<const Vec2*>(layout.texcoord(vertex)));
     }
-  }
+  });
 }
 
 template <class Vertices>

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "base/calls.h"
 #include "base/math.h"
 #include "base/rounding.h"
 #include "base/unaligned.h"
@@ -15,9 +16,11 @@
 #ifdef _WIN32
 #define PAIR_ROUTINE [[gnu::target("3dnow"), gnu::noinline]]
 #define PAIR_INLINE [[gnu::target("3dnow"), gnu::always_inline]] inline
+#define PAIR_LAMBDA __attribute__((target("3dnow"), always_inline))
 #else
 #define PAIR_ROUTINE
 #define PAIR_INLINE inline
+#define PAIR_LAMBDA INLINE_LAMBDA
 #endif
 
 namespace zephrel::pair {

@@ -5,13 +5,17 @@
 
 #include <cstdint>
 
+#include "base/calls.h"
+
 #ifdef _WIN32
 // Windows aligns the stack to four bytes, which is too little for a spilled vector.
 #define SSE_ROUTINE [[gnu::target("sse"), gnu::force_align_arg_pointer]]
 #define SSE_INLINE [[gnu::target("sse"), gnu::always_inline]] inline
+#define SSE_LAMBDA __attribute__((target("sse"), always_inline))
 #else
 #define SSE_ROUTINE
 #define SSE_INLINE [[gnu::always_inline]] inline
+#define SSE_LAMBDA INLINE_LAMBDA
 #endif
 
 // The hot loops, unrolled as far as the registers allow: the 32-bit build has six for its pointers and counts.
