@@ -16,6 +16,7 @@ template <class T>
   auto* in = reinterpret_cast<const uint64_t*>(from);
   // Clobbering the deepest register keeps one free for the load. A last odd word goes the same way, as an integer of
   // 32 bits, which spares a general register.
+#pragma GCC unroll 16
   for (size_t i = 0; i < sizeof(T) / 8; ++i) asm("fildll %1\n\tfistpll %0" : "=m"(out[i]) : "m"(in[i]) : "st(7)");
   if constexpr (sizeof(T) % 8 != 0) {
     constexpr size_t last = sizeof(T) / 4 - 1;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 
 #include "base/copy_words.h"
 #include "base/math.h"
@@ -34,13 +35,6 @@ template <int N>
          axis_code(word(p.z), clip_z_max, clip_z_min);
 }
 
-// Whether a vertex lies inside, by the same bit patterns: the common case, kept short, and the rest apart.
-[[gnu::always_inline]] inline bool inside_by_bits(const Vec4& p) {
-  const auto magnitude = [](const float& f) { return load_unaligned<int32_t>(&f) & INT32_MAX; };
-  const int32_t w = load_unaligned<int32_t>(&p.w);
-  return has_reciprocal(w) && magnitude(p.x) <= w && magnitude(p.y) <= w && magnitude(p.z) <= w;
-}
-
 template <int N, class Classify>
 ClipCode transform_clip(const TransformJob job, Classify classify) {
   ClipSummary summary;
@@ -65,28 +59,137 @@ struct X87Frame {
   } viewport;
 };
 
+// Where a run of vertices stands. The codes' pointer is the one index of the loop: a position takes four times the
+// bytes of a code, so that the positions lie at a fixed distance from four times its value.
+struct X87Run {
+  ClipCode* code;
+  const uint8_t* source;
+  uintptr_t clip_base, window_base;
+};
+
+// One vertex of the run, whose code lies `at` bytes beyond run.code; `out` is where a vertex that is not inside leaves.
+// clang-format off
+#define X87_INSIDE_VERTEX(at, out)                            \
+  ".irp row, 0, 4, 8, 12\n\t"                                 \
+  "flds \\row+%[frame]\n\t"                                   \
+  "fmuls (%[source])\n\t"                                     \
+  "flds 16+\\row+%[frame]\n\t"                                \
+  "fmuls 4(%[source])\n\t"                                    \
+  "faddp\n\t"                                                 \
+  ".if %c[n] > 2\n\t"                                         \
+  "flds 32+\\row+%[frame]\n\t"                                \
+  "fmuls 8(%[source])\n\t"                                    \
+  "faddp\n\t"                                                 \
+  ".endif\n\t"                                                \
+  ".if %c[n] > 3\n\t"                                         \
+  "flds 48+\\row+%[frame]\n\t"                                \
+  "fmuls 12(%[source])\n\t"                                   \
+  "faddp\n\t"                                                 \
+  ".else\n\t"                                                 \
+  "fadds 48+\\row+%[frame]\n\t"                               \
+  ".endif\n\t"                                                \
+  "fstps 4*" at "+\\row(%[clip],%[code],4)\n\t"               \
+  ".endr\n\t"                                                 \
+  "movl 4*" at "+12(%[clip],%[code],4), %k[w]\n\t"            \
+  "lea -0x800000(%[w]), %k[scratch]\n\t"                      \
+  "cmpl $0x7effffff, %k[scratch]\n\t"                         \
+  "ja " out "\n\t"                                            \
+  ".irp axis, 0, 4, 8\n\t"                                    \
+  "movl 4*" at "+\\axis(%[clip],%[code],4), %k[scratch]\n\t"  \
+  "andl $0x7fffffff, %k[scratch]\n\t"                         \
+  "cmpl %k[scratch], %k[w]\n\t"                               \
+  "jl " out "\n\t"                                            \
+  ".endr\n\t"                                                 \
+  "movl $0, " at "(%[code])\n\t"                              \
+  "fld1\n\t"                                                  \
+  "fdivs 4*" at "+12(%[clip],%[code],4)\n\t"                  \
+  "flds 4*" at "+8(%[clip],%[code],4)\n\t"                    \
+  "fmul %%st(1), %%st\n\t"                                    \
+  "fmuls 72+%[frame]\n\t"                                     \
+  "fadds 88+%[frame]\n\t"                                     \
+  "flds 4*" at "+4(%[clip],%[code],4)\n\t"                    \
+  "fmul %%st(2), %%st\n\t"                                    \
+  "fmuls 68+%[frame]\n\t"                                     \
+  "fadds 84+%[frame]\n\t"                                     \
+  "flds 4*" at "(%[clip],%[code],4)\n\t"                      \
+  "fmul %%st(3), %%st\n\t"                                    \
+  "fmuls 64+%[frame]\n\t"                                     \
+  "fadds 80+%[frame]\n\t"                                     \
+  "fstps 4*" at "(%[window],%[code],4)\n\t"                   \
+  "fstps 4*" at "+4(%[window],%[code],4)\n\t"                 \
+  "fstps 4*" at "+8(%[window],%[code],4)\n\t"                 \
+  "fstps 4*" at "+12(%[window],%[code],4)\n\t"                \
+  "add %[stride], %[source]\n\t"
+// clang-format on
+
+// Takes the vertices from run.code on for as long as they lie inside every plane, as nearly all do: stores each one's
+// clip position, its code 0 and its window position. It stops at the end, or at a vertex that lies outside or whose
+// w has no reciprocal, with only that one's clip position stored.
+//
+// A row at a time, each stored at once, spares the x87 its exchanges. While w is positive and has a reciprocal, the
+// bit patterns of the stored words tell whether a coordinate lies within w, and put one that is not a finite number
+// outside. Four vertices a turn; a count that is not a multiple of four starts the first turn late.
 template <int N>
-ClipCode transform_clip_x87(const TransformJob job) {
+void transform_inside_run(const X87Frame& frame, X87Run& run, const ClipCode* end, const size_t& stride) {
+  uintptr_t w, scratch;
+  asm volatile(
+      "mov %[end], %[scratch]\n\t"
+      "sub %[code], %[scratch]\n\t"
+      "je 30f\n\t"
+      "andl $12, %k[scratch]\n\t"
+      "je 20f\n\t"
+      "cmpl $8, %k[scratch]\n\t"
+      "jb 13f\n\t"
+      "je 12f\n\t"
+      "sub $4, %[code]\n\t"
+      "jmp 21f\n"
+      "12:\n\t"
+      "sub $8, %[code]\n\t"
+      "jmp 22f\n"
+      "13:\n\t"
+      "sub $12, %[code]\n\t"
+      "jmp 23f\n"
+      "20:\n\t" X87_INSIDE_VERTEX("0", "30f")
+      "21:\n\t" X87_INSIDE_VERTEX("4", "31f")
+      "22:\n\t" X87_INSIDE_VERTEX("8", "32f")
+      "23:\n\t" X87_INSIDE_VERTEX("12", "33f")
+      "add $16, %[code]\n\t"
+      "cmp %[end], %[code]\n\t"
+      "jne 20b\n\t"
+      "jmp 30f\n"
+      "33:\n\t"
+      "add $4, %[code]\n"
+      "32:\n\t"
+      "add $4, %[code]\n"
+      "31:\n\t"
+      "add $4, %[code]\n"
+      "30:"
+      : [code] "+r"(run.code), [source] "+r"(run.source), [w] "=&r"(w), [scratch] "=&r"(scratch)
+      : [clip] "r"(run.clip_base), [window] "r"(run.window_base), [frame] "m"(frame), [end] "m"(end),
+        [stride] "m"(stride), [n] "i"(N)
+      : "cc", "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+}
+#undef X87_INSIDE_VERTEX
+
+template <int N>
+ClipCode transform_clip_x87(const TransformJob& job) {
+  static_assert(offsetof(X87Frame, viewport) == 64);
   X87Frame frame;
   copy_words(&frame.matrix, reinterpret_cast<const std::array<float, 16>*>(job.matrix));
   copy_words(&frame.viewport, reinterpret_cast<const decltype(frame.viewport)*>(job.viewport));
+  const ClipCode* const end = job.clip_codes + job.count;
+  const uintptr_t codes = reinterpret_cast<uintptr_t>(job.clip_codes);
+  X87Run run{job.clip_codes, job.source, reinterpret_cast<uintptr_t>(job.clip_positions) - 4 * codes,
+             reinterpret_cast<uintptr_t>(job.window_positions) - 4 * codes};
   ClipCode any = 0;
-#pragma GCC unroll 2
-  for (size_t i = 0; i < job.count; ++i) {
-    Vec4& clip = job.clip_positions[i];
-    const float* point = element_at(job.source, job.stride, i);
-    // A row at a time, each stored at once, spares the x87 its exchanges. The codes read the stored words, where the
-    // x87 would otherwise pass its values through memory once more.
-#pragma GCC unroll 4
-    for (int row = 0; row < 4; ++row) {
-      float& coordinate = (&clip.x)[row];
-      coordinate = row_times_point<N>(frame.matrix.data() + row, 4, point);
-      asm("" : "+m"(coordinate));
-    }
-    const ClipCode code = inside_by_bits(clip) ? 0 : frustum_code_by_bits(clip);
-    job.clip_codes[i] = code;
-    any |= code;
-    if (code == 0) job.window_positions[i] = window_position(frame.viewport, clip);
+  for (;;) {
+    transform_inside_run<N>(frame, run, end, job.stride);
+    if (run.code == end) break;
+    // Never 0: the vertex lies outside a plane, or its w has no reciprocal.
+    *run.code = frustum_code_by_bits(*reinterpret_cast<const Vec4*>(run.clip_base + 4 * uintptr_t(run.code)));
+    any |= *run.code;
+    ++run.code;
+    run.source += job.stride;
   }
   return summarize(job.clip_codes, job.count, any);
 }
