@@ -80,20 +80,20 @@ struct Layout {
   PackedColor constant_color, constant_secondary;
 };
 
-// Moves the vertices by blocks of four, whose words lie at fixed offsets, so that each array's pointer moves once a
+// Moves the vertices by blocks of eight, whose words lie at fixed offsets, so that each array's pointer moves once a
 // block; one for each kind of moves, which the compiler must be allowed to inline.
-#define DEFINE_VERTEX_WALK(name, ATTRIBUTES)                                                               \
-  template <class Layout, class Vertices, class Move>                                                      \
-  ATTRIBUTES void name(Layout& layout, Vertices vertices, size_t count, uint32_t* out, Move move) {        \
-    constexpr size_t words = Layout::words;                                                                \
-    layout.start(vertices);                                                                                \
-    for (; count >= 4; count -= 4, out += 4 * words, layout.advance(vertices, 4)) {                        \
-      move(layout.vertex(vertices, 0), out);                                                               \
-      move(layout.vertex(vertices, 1), out + words);                                                       \
-      move(layout.vertex(vertices, 2), out + 2 * words);                                                   \
-      move(layout.vertex(vertices, 3), out + 3 * words);                                                   \
-    }                                                                                                      \
-    for (; count > 0; --count, out += words, layout.advance(vertices)) move(layout.vertex(vertices), out); \
+#define DEFINE_VERTEX_WALK(name, ATTRIBUTES)                                                                        \
+  template <class Layout, class Vertices, class Move>                                                               \
+  ATTRIBUTES void name(Layout& layout, Vertices vertices, size_t count, uint32_t* out, Move move) {                 \
+    constexpr size_t words = Layout::words, block = 8;                                                              \
+    layout.start(vertices);                                                                                         \
+    for (uint32_t* const end = out + count / block * block * words; out != end;                                     \
+         out += block * words, layout.advance(vertices, block)) {                                                   \
+      _Pragma("GCC unroll 8") for (size_t i = 0; i < block; ++i) move(layout.vertex(vertices, i), out + i * words); \
+    }                                                                                                               \
+    for (uint32_t* const end = out + count % block * words; out != end; out += words, layout.advance(vertices)) {   \
+      move(layout.vertex(vertices), out);                                                                           \
+    }                                                                                                               \
   }
 DEFINE_VERTEX_WALK(walk_vertices, [[gnu::always_inline]] inline)
 DEFINE_VERTEX_WALK(walk_vertices_3dnow, PAIR_INLINE)
