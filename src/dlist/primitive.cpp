@@ -43,8 +43,8 @@ constexpr Vec4 (*position_readers[])(const void*, Flags<BatchFormat>&) = {
 };
 
 // Calls visit(attribute, its array, its current value) for each attribute that is captured, the most aligned first.
-template <class Visit>
-void for_each_array(StoredPrimitive& primitive, const CurrentAttributes& current, Visit visit) {
+template <class Primitive, class Visit>
+void for_each_array(Primitive& primitive, const CurrentAttributes& current, Visit visit) {
   visit(list_texcoord, primitive.texcoords, current.texcoord);
   visit(list_normal, primitive.normals, current.normal);
   visit(list_color, primitive.colors, current.packed_color);
@@ -132,25 +132,28 @@ bool reserve_scratch(GLContext* gc, size_t bytes) {
 }
 
 // Vertices that come before the primitive's own first setting of an attribute take the current value. The captured
-// arrays are shared, so that goes into a copy.
-bool dlist_refresh_leading_attributes(GLContext* gc, const PrimitiveRecord& record, StoredPrimitive& primitive) {
+// arrays are shared, so that goes into a copy of the primitive, `refreshed`. Returns the primitive to draw, or null
+// when the memory for the copy's arrays is not there.
+const StoredPrimitive* with_leading_attributes(GLContext* gc, const PrimitiveRecord& record,
+                                               const StoredPrimitive& captured, StoredPrimitive& refreshed) {
   size_t bytes = 0;
-  for_each_array(primitive, gc->current, [&](ListAttribute attribute, const auto* array, const auto& value) {
+  for_each_array(captured, gc->current, [&](ListAttribute attribute, const auto* array, const auto& value) {
     if (array && record.leading[attribute] > 0) bytes += record.count * sizeof(value);
   });
-  if (bytes == 0) return true;
-  if (!reserve_scratch(gc, bytes)) return false;
+  if (bytes == 0) return &captured;
+  if (!reserve_scratch(gc, bytes)) return nullptr;
 
+  refreshed = captured;
   Carver scratch(gc->lists.scratch);
-  for_each_array(primitive, gc->current, [&]<class T>(ListAttribute attribute, const T*& array, const T& value) {
+  for_each_array(refreshed, gc->current, [&]<class T>(ListAttribute attribute, const T*& array, const T& value) {
     const int leading = record.leading[attribute];
     if (!array || leading == 0) return;
     T* copy = scratch.take<T>(record.count);
     std::copy(array + leading, array + record.count, std::fill_n(copy, leading, value));
     array = copy;
   });
-  if (record.leading[list_texcoord] > 0 && gc->current.texcoord.w != 1) primitive.format |= BatchFormat::texcoord4;
-  return true;
+  if (record.leading[list_texcoord] > 0 && gc->current.texcoord.w != 1) refreshed.format |= BatchFormat::texcoord4;
+  return &refreshed;
 }
 
 bool batching_allowed(const GLContext* gc, const PrimitiveRecord& record) {
@@ -184,8 +187,9 @@ bool dlist_find_primitive(const StreamOp* begin, const StreamOp* stream_end, Pri
 bool dlist_batch_draw_primitive(GLContext* gc, PrimitiveRecord& record) {
   const CapturedArrays* arrays = batching_allowed(gc, record) ? captured_arrays(gc, record) : nullptr;
   if (!arrays) return false;
-  StoredPrimitive primitive = arrays->primitive;
-  if (!dlist_refresh_leading_attributes(gc, record, primitive) || !draw_stored_primitive(gc, primitive)) return false;
+  StoredPrimitive refreshed;
+  const StoredPrimitive* primitive = with_leading_attributes(gc, record, arrays->primitive, refreshed);
+  if (!primitive || !draw_stored_primitive(gc, *primitive)) return false;
   for (const StreamOp* op : record.last_set) {
     if (op) op->execute(gc, *op);
   }
