@@ -60,30 +60,40 @@ struct X87Frame {
 };
 
 // Where a run of vertices stands. The codes' pointer is the one index of the loop: a position takes four times the
-// bytes of a code, so that the positions lie at a fixed distance from four times its value.
+// bytes of a code, so that the positions lie at a fixed distance from four times its value. So do the source's
+// positions where they too are 16 bytes apart, as in the driver's own arrays; `source` is then that distance.
 struct X87Run {
   ClipCode* code;
-  const uint8_t* source;
-  uintptr_t clip_base, window_base;
+  uintptr_t source, clip_base, window_base;
 };
+
+// Multiplies by one coordinate of the source position.
+#define X87_TIMES_POINT(at, offset) \
+  ".if %c[indexed]\n\t"             \
+  "fmuls 4*" at "+" offset          \
+  "(%[source],%[code],4)\n\t"       \
+  ".else\n\t"                       \
+  "fmuls " offset                   \
+  "(%[source])\n\t"                 \
+  ".endif\n\t"
 
 // One vertex of the run, whose code lies `at` bytes beyond run.code; `out` is where a vertex that is not inside leaves.
 // clang-format off
 #define X87_INSIDE_VERTEX(at, out)                            \
   ".irp row, 0, 4, 8, 12\n\t"                                 \
   "flds \\row+%[frame]\n\t"                                   \
-  "fmuls (%[source])\n\t"                                     \
+  X87_TIMES_POINT(at, "0")                                    \
   "flds 16+\\row+%[frame]\n\t"                                \
-  "fmuls 4(%[source])\n\t"                                    \
+  X87_TIMES_POINT(at, "4")                                    \
   "faddp\n\t"                                                 \
   ".if %c[n] > 2\n\t"                                         \
   "flds 32+\\row+%[frame]\n\t"                                \
-  "fmuls 8(%[source])\n\t"                                    \
+  X87_TIMES_POINT(at, "8")                                    \
   "faddp\n\t"                                                 \
   ".endif\n\t"                                                \
   ".if %c[n] > 3\n\t"                                         \
   "flds 48+\\row+%[frame]\n\t"                                \
-  "fmuls 12(%[source])\n\t"                                   \
+  X87_TIMES_POINT(at, "12")                                   \
   "faddp\n\t"                                                 \
   ".else\n\t"                                                 \
   "fadds 48+\\row+%[frame]\n\t"                               \
@@ -119,7 +129,9 @@ struct X87Run {
   "fstps 4*" at "+4(%[window],%[code],4)\n\t"                 \
   "fstps 4*" at "+8(%[window],%[code],4)\n\t"                 \
   "fstps 4*" at "+12(%[window],%[code],4)\n\t"                \
-  "add %[stride], %[source]\n\t"
+  ".if %c[indexed] == 0\n\t"                                    \
+  "add %[stride], %[source]\n\t"                              \
+  ".endif\n\t"
 // clang-format on
 
 // Takes the vertices from run.code on for as long as they lie inside every plane, as nearly all do: stores each one's
@@ -129,7 +141,7 @@ struct X87Run {
 // A row at a time, each stored at once, spares the x87 its exchanges. While w is positive and has a reciprocal, the
 // bit patterns of the stored words tell whether a coordinate lies within w, and put one that is not a finite number
 // outside. Four vertices a turn; a count that is not a multiple of four starts the first turn late.
-template <int N>
+template <int N, bool Indexed>
 void transform_inside_run(const X87Frame& frame, X87Run& run, const ClipCode* end, const size_t& stride) {
   uintptr_t w, scratch;
   asm volatile(
@@ -166,10 +178,11 @@ void transform_inside_run(const X87Frame& frame, X87Run& run, const ClipCode* en
       "30:"
       : [code] "+r"(run.code), [source] "+r"(run.source), [w] "=&r"(w), [scratch] "=&r"(scratch)
       : [clip] "r"(run.clip_base), [window] "r"(run.window_base), [frame] "m"(frame), [end] "m"(end),
-        [stride] "m"(stride), [n] "i"(N)
+        [stride] "m"(stride), [n] "i"(N), [indexed] "i"(Indexed)
       : "cc", "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
 }
 #undef X87_INSIDE_VERTEX
+#undef X87_TIMES_POINT
 
 template <int N>
 ClipCode transform_clip_x87(const TransformJob& job) {
@@ -179,17 +192,24 @@ ClipCode transform_clip_x87(const TransformJob& job) {
   copy_words(&frame.viewport, reinterpret_cast<const decltype(frame.viewport)*>(job.viewport));
   const ClipCode* const end = job.clip_codes + job.count;
   const uintptr_t codes = reinterpret_cast<uintptr_t>(job.clip_codes);
-  X87Run run{job.clip_codes, job.source, reinterpret_cast<uintptr_t>(job.clip_positions) - 4 * codes,
+  const size_t stride = job.stride;
+  const bool indexed = stride == sizeof(Vec4);
+  X87Run run{job.clip_codes, reinterpret_cast<uintptr_t>(job.source) - (indexed ? 4 * codes : 0),
+             reinterpret_cast<uintptr_t>(job.clip_positions) - 4 * codes,
              reinterpret_cast<uintptr_t>(job.window_positions) - 4 * codes};
   ClipCode any = 0;
   for (;;) {
-    transform_inside_run<N>(frame, run, end, job.stride);
+    if (indexed) {
+      transform_inside_run<N, true>(frame, run, end, stride);
+    } else {
+      transform_inside_run<N, false>(frame, run, end, stride);
+    }
     if (run.code == end) break;
     // Never 0: the vertex lies outside a plane, or its w has no reciprocal.
     *run.code = frustum_code_by_bits(*reinterpret_cast<const Vec4*>(run.clip_base + 4 * uintptr_t(run.code)));
     any |= *run.code;
     ++run.code;
-    run.source += job.stride;
+    if (!indexed) run.source += stride;
   }
   return summarize(job.clip_codes, job.count, any);
 }
