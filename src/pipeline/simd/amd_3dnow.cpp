@@ -1,4 +1,5 @@
 // The 3DNow! forms of the vertex transforms and of glColor4f.
+#include <cstddef>
 #include <span>
 
 #include "pipeline/attribute_forms.h"
@@ -19,15 +20,15 @@ constexpr ClipCode every_frustum_plane = 0x3F;
 struct alignas(8) Lanes {
   uint32_t low, high;
 };
-constexpr Lanes spread(uint32_t value) { return {value, value}; }
-alignas(8) constexpr Lanes frustum_planes = spread(every_frustum_plane);
-alignas(8) constexpr Lanes code_bits[6] = {spread(clip_x_max), spread(clip_x_min), spread(clip_y_max),
-                                           spread(clip_y_min), spread(clip_z_max), spread(clip_z_min)};
+constexpr Lanes in_both(uint32_t value) { return {value, value}; }
+alignas(8) constexpr Lanes frustum_planes = in_both(every_frustum_plane);
+alignas(8) constexpr Lanes code_bits[6] = {in_both(clip_x_max), in_both(clip_x_min), in_both(clip_y_max),
+                                           in_both(clip_y_min), in_both(clip_z_max), in_both(clip_z_min)};
 // Added to the bits of w: both sums are positive only for the patterns from FLT_MIN to FLT_MAX, whose reciprocal is
 // finite.
-alignas(8) constexpr Lanes below_normal = spread(-0x00800000), beyond_finite = spread(0x00800000);
+alignas(8) constexpr Lanes below_normal = in_both(-0x00800000), beyond_finite = in_both(0x00800000);
 // Their signs, gathered beside the codes, which never have that bit.
-alignas(8) constexpr Lanes sign_bits = spread(0x80000000);
+alignas(8) constexpr Lanes sign_bits = in_both(0x80000000);
 
 // The matrix and the viewport, in the routine's own frame, where no store of the loop can reach them: the compiler
 // then never loads them again, and the instructions take them straight from memory. Each row is there as given, and
@@ -40,19 +41,28 @@ struct alignas(8) Constants {
   float scale[3][2], offset[3][2];
 };
 
+PAIR_INLINE Pair spread(const float* value) {
+  const Pair p = load_low(value);
+  return lows(p, p);
+}
+
+// What the form of N components reads.
+template <int N>
 PAIR_INLINE void set_up(Constants& k, const TransformJob& job) {
+#pragma GCC unroll 4
   for (int r = 0; r < 4; ++r) {
     const float* row = job.matrix + 4 * r;
     Constants::Row& to = k.rows[r];
     store(to.xy, load(row));
-    store(to.zw, load(row + 2));
-    store(to.z, lows(load_low(row + 2), load_low(row + 2)));
-    store(to.w, lows(load_low(row + 3), load_low(row + 3)));
+    if constexpr (N == 4) store(to.zw, load(row + 2));
+    if constexpr (N == 3) store(to.z, spread(row + 2));
+    if constexpr (N < 4) store(to.w, spread(row + 3));
   }
   const float* viewport = &job.viewport->scale_x;
+#pragma GCC unroll 3
   for (int axis = 0; axis < 3; ++axis) {
-    store(k.scale[axis], lows(load_low(viewport + axis), load_low(viewport + axis)));
-    store(k.offset[axis], lows(load_low(viewport + 4 + axis), load_low(viewport + 4 + axis)));
+    store(k.scale[axis], spread(viewport + axis));
+    store(k.offset[axis], spread(viewport + 4 + axis));
   }
 }
 
@@ -117,13 +127,17 @@ PAIR_INLINE Coordinates to_window(const Constants& k, const Coordinates& clip) {
 }
 
 // Where the loop reads and writes, kept apart from the job, which a store could reach as far as the compiler knows.
-// One index walks the arrays but the source.
+// The codes' pointer indexes the other arrays but the source: a position takes four times the bytes of a code, so that
+// the positions lie at a fixed distance from four times its value.
 struct Arrays {
   const uint8_t* source;
   size_t stride;
-  Vec4 *clip, *window;
-  ClipCode* codes;
-  size_t next;
+  ClipCode* code;
+  uintptr_t clip_base, window_base;
+
+  Vec4& at(uintptr_t base, size_t ahead) const {
+    return *reinterpret_cast<Vec4*>(base + 4 * reinterpret_cast<uintptr_t>(code + ahead));
+  }
 };
 
 // The next two vertices, or the first alone as both where the count is odd.
@@ -135,42 +149,194 @@ PAIR_INLINE void transform_two(const Constants& k, Arrays& at, Pair& gathered) {
   const Given given = load_given<N>(first, reinterpret_cast<const float*>(at.source + step));
   const Coordinates clip{row_times<N>(k.rows[0], given), row_times<N>(k.rows[1], given), row_times<N>(k.rows[2], given),
                          row_times<N>(k.rows[3], given)};
-  const size_t i = at.next, second = i + (Alone ? 0 : 1);
-  store_both(at.clip[i], at.clip[second], clip);
+  constexpr size_t second = Alone ? 0 : 1;
+  store_both(at.at(at.clip_base, 0), at.at(at.clip_base, second), clip);
   const Pair codes = and_not(inside_planes(clip), &frustum_planes);
   if constexpr (Alone) {
-    store_low(&at.codes[i], codes);
+    store_low(at.code, codes);
   } else {
-    store(&at.codes[i], codes);
+    store(at.code, codes);
   }
   const Pair out_of_range = bit_or(add_words(clip.w, &below_normal), add_words(clip.w, &beyond_finite));
   gathered = bit_or(gathered, bit_or(codes, bit_and(out_of_range, &sign_bits)));
-  store_both(at.window[i], at.window[second], to_window(k, clip));
+  store_both(at.at(at.window_base, 0), at.at(at.window_base, second), to_window(k, clip));
   const int advance = Alone ? 1 : 2;
   at.source += advance * at.stride;
-  at.next += advance;
+  at.code += advance;
 }
+
+// The pairs up to the end.
+template <int N>
+PAIR_INLINE void transform_pairs(const Constants& k, Arrays at, const ClipCode* end, Pair& gathered) {
+  while (at.code != end) transform_two<N>(k, at, gathered);
+}
+
+#ifdef _WIN32
+// Two vertices of three components, in the same operations as above, with the registers laid out by hand: the
+// compiler would keep the gathered bits in memory and walk each array with a pointer of its own. One index, counting
+// up to 0, reaches all arrays from their ends, but a source whose elements are not Vec4. The matrix, the viewport and
+// the constants are read where they lie. mm0 to mm2 come loaded with (x, y) of each vertex and (z, z') of both.
+// clang-format off
+#define TRANSFORM_PAIR_3D                                                                                             \
+  /* A row into each of mm3 to mm5: its first two terms of each vertex summed, then z's term, then the last. */       \
+  ".irp out, 3, 4, 5\n\t"                                                                                             \
+  "movq %%mm0, %%mm\\out\n\t"                                                                                         \
+  "pfmul 32*(\\out-3)+%[k], %%mm\\out\n\t"                                                                            \
+  "movq %%mm1, %%mm6\n\t"                                                                                             \
+  "pfmul 32*(\\out-3)+%[k], %%mm6\n\t"                                                                                \
+  "pfacc %%mm6, %%mm\\out\n\t"                                                                                        \
+  "movq %%mm2, %%mm6\n\t"                                                                                             \
+  "pfmul 32*(\\out-3)+16+%[k], %%mm6\n\t"                                                                             \
+  "pfadd %%mm6, %%mm\\out\n\t"                                                                                        \
+  "pfadd 32*(\\out-3)+24+%[k], %%mm\\out\n\t"                                                                         \
+  ".endr\n\t"                                                                                                         \
+  /* The last row, w, into mm0. */                                                                                    \
+  "pfmul 96+%[k], %%mm0\n\t"                                                                                          \
+  "pfmul 96+%[k], %%mm1\n\t"                                                                                          \
+  "pfacc %%mm1, %%mm0\n\t"                                                                                            \
+  "pfmul 112+%[k], %%mm2\n\t"                                                                                         \
+  "pfadd %%mm2, %%mm0\n\t"                                                                                            \
+  "pfadd 120+%[k], %%mm0\n\t"                                                                                         \
+  /* The clip positions. */                                                                                           \
+  "movq %%mm3, %%mm1\n\t"                                                                                             \
+  "punpckldq %%mm4, %%mm1\n\t"                                                                                        \
+  "movq %%mm1, (%[clip],%[index],4)\n\t"                                                                              \
+  "movq %%mm3, %%mm1\n\t"                                                                                             \
+  "punpckhdq %%mm4, %%mm1\n\t"                                                                                        \
+  "movq %%mm1, 16(%[clip],%[index],4)\n\t"                                                                            \
+  "movq %%mm5, %%mm1\n\t"                                                                                             \
+  "punpckldq %%mm0, %%mm1\n\t"                                                                                        \
+  "movq %%mm1, 8(%[clip],%[index],4)\n\t"                                                                             \
+  "movq %%mm5, %%mm1\n\t"                                                                                             \
+  "punpckhdq %%mm0, %%mm1\n\t"                                                                                        \
+  "movq %%mm1, 24(%[clip],%[index],4)\n\t" /* The planes inside which each lies, weighed by their codes, into mm1; -w \
+  in mm6. */                                                                                                          \
+  "movq %[zeros], %%mm6\n\t"                                                                                          \
+  "pfsub %%mm0, %%mm6\n\t"                                                                                            \
+  "movq %%mm0, %%mm1\n\t"                                                                                             \
+  "pfcmpge %%mm3, %%mm1\n\t"                                                                                          \
+  "pand %[x_max], %%mm1\n\t"                                                                                          \
+  "movq %%mm3, %%mm2\n\t"                                                                                             \
+  "pfcmpge %%mm6, %%mm2\n\t"                                                                                          \
+  "pand %[x_min], %%mm2\n\t"                                                                                          \
+  "por %%mm2, %%mm1\n\t"                                                                                              \
+  "movq %%mm0, %%mm2\n\t"                                                                                             \
+  "pfcmpge %%mm4, %%mm2\n\t"                                                                                          \
+  "pand %[y_max], %%mm2\n\t"                                                                                          \
+  "por %%mm2, %%mm1\n\t"                                                                                              \
+  "movq %%mm4, %%mm2\n\t"                                                                                             \
+  "pfcmpge %%mm6, %%mm2\n\t"                                                                                          \
+  "pand %[y_min], %%mm2\n\t"                                                                                          \
+  "por %%mm2, %%mm1\n\t"                                                                                              \
+  "movq %%mm0, %%mm2\n\t"                                                                                             \
+  "pfcmpge %%mm5, %%mm2\n\t"                                                                                          \
+  "pand %[z_max], %%mm2\n\t"                                                                                          \
+  "por %%mm2, %%mm1\n\t"                                                                                              \
+  "movq %%mm5, %%mm2\n\t"                                                                                             \
+  "pfcmpge %%mm6, %%mm2\n\t"                                                                                          \
+  "pand %[z_min], %%mm2\n\t"                                                                                          \
+  "por %%mm2, %%mm1\n\t"                                                                                              \
+  "pandn %[planes], %%mm1\n\t"                                                                                        \
+  "movq %%mm1, (%[codes],%[index])\n\t"                                                                               \
+  /* The codes and the signs of the range test of w, gathered. */                                                     \
+  "movq %%mm0, %%mm2\n\t"                                                                                             \
+  "paddd %[below_normal], %%mm2\n\t"                                                                                  \
+  "movq %%mm0, %%mm6\n\t"                                                                                             \
+  "paddd %[beyond_finite], %%mm6\n\t"                                                                                 \
+  "por %%mm6, %%mm2\n\t"                                                                                              \
+  "pand %[signs], %%mm2\n\t"                                                                                          \
+  "por %%mm1, %%mm2\n\t"                                                                                              \
+  "por %%mm2, %[gathered]\n\t"                                                                                        \
+  /* 1 / w of each, the estimate being of the low lane only. */                                                       \
+  "pfrcp %%mm0, %%mm1\n\t"                                                                                            \
+  "movq %%mm0, %%mm2\n\t"                                                                                             \
+  "punpckhdq %%mm2, %%mm2\n\t"                                                                                        \
+  "pfrcp %%mm2, %%mm2\n\t"                                                                                            \
+  "punpckldq %%mm2, %%mm1\n\t"                                                                                        \
+  "pfrcpit1 %%mm1, %%mm0\n\t"                                                                                         \
+  "pfrcpit2 %%mm1, %%mm0\n\t"                                                                                         \
+  /* The window positions. */                                                                                         \
+  ".irp out, 3, 4, 5\n\t"                                                                                             \
+  "pfmul %%mm0, %%mm\\out\n\t"                                                                                        \
+  "pfmul 128+8*(\\out-3)+%[k], %%mm\\out\n\t"                                                                         \
+  "pfadd 152+8*(\\out-3)+%[k], %%mm\\out\n\t"                                                                         \
+  ".endr\n\t"                                                                                                         \
+  "movq %%mm3, %%mm1\n\t"                                                                                             \
+  "punpckldq %%mm4, %%mm1\n\t"                                                                                        \
+  "movq %%mm1, (%[window],%[index],4)\n\t"                                                                            \
+  "punpckhdq %%mm4, %%mm3\n\t"                                                                                        \
+  "movq %%mm3, 16(%[window],%[index],4)\n\t"                                                                          \
+  "movq %%mm5, %%mm1\n\t"                                                                                             \
+  "punpckldq %%mm0, %%mm1\n\t"                                                                                        \
+  "movq %%mm1, 8(%[window],%[index],4)\n\t"                                                                           \
+  "punpckhdq %%mm0, %%mm5\n\t"                                                                                        \
+  "movq %%mm5, 24(%[window],%[index],4)\n\t"                                                                          \
+  "add $8, %[index]\n\t"
+// clang-format on
+
+#define TRANSFORM_PAIR_3D_CONSTANTS                                                                                   \
+  [k] "m"(k), [zeros] "m"(zeros), [planes] "m"(frustum_planes), [x_max] "m"(code_bits[0]), [x_min] "m"(code_bits[1]), \
+      [y_max] "m"(code_bits[2]), [y_min] "m"(code_bits[3]), [z_max] "m"(code_bits[4]), [z_min] "m"(code_bits[5]),     \
+      [below_normal] "m"(below_normal), [beyond_finite] "m"(beyond_finite), [signs] "m"(sign_bits)
+#define TRANSFORM_PAIR_3D_REGISTERS "cc", "memory", "mm0", "mm1", "mm2", "mm3", "mm4", "mm5", "mm6"
+
+template <>
+PAIR_INLINE void transform_pairs<3>(const Constants& k, Arrays at, const ClipCode* end, Pair& gathered) {
+  static_assert(sizeof(Constants::Row) == 32 && offsetof(Constants, scale) == 128 &&
+                offsetof(Constants, offset) == 152);
+  if (at.code == end) return;
+  const auto end_word = reinterpret_cast<uintptr_t>(end);
+  intptr_t index = reinterpret_cast<uintptr_t>(at.code) - end_word;
+  const uintptr_t clip = at.clip_base + 4 * end_word, window = at.window_base + 4 * end_word;
+  if (at.stride == sizeof(Vec4)) {
+    const uintptr_t source = reinterpret_cast<uintptr_t>(at.source) - 4 * index;
+    asm volatile(
+        ".p2align 5\n"
+        "1:\n\t"
+        "movq (%[source],%[index],4), %%mm0\n\t"
+        "movq 16(%[source],%[index],4), %%mm1\n\t"
+        "movd 8(%[source],%[index],4), %%mm2\n\t"
+        "punpckldq 24(%[source],%[index],4), %%mm2\n\t" TRANSFORM_PAIR_3D "jnz 1b"
+        : [index] "+r"(index), [gathered] "+y"(gathered)
+        : [source] "r"(source), [codes] "r"(end), [clip] "r"(clip), [window] "r"(window), TRANSFORM_PAIR_3D_CONSTANTS
+        : TRANSFORM_PAIR_3D_REGISTERS);
+    return;
+  }
+  const size_t two_strides = 2 * at.stride;
+  asm volatile(
+      ".p2align 5\n"
+      "1:\n\t"
+      "movq (%[source]), %%mm0\n\t"
+      "movq (%[source],%[stride]), %%mm1\n\t"
+      "movd 8(%[source]), %%mm2\n\t"
+      "punpckldq 8(%[source],%[stride]), %%mm2\n\t"
+      "add %[two_strides], %[source]\n\t" TRANSFORM_PAIR_3D "jnz 1b"
+      : [index] "+r"(index), [source] "+r"(at.source), [gathered] "+y"(gathered)
+      : [stride] "r"(at.stride), [two_strides] "m"(two_strides), [codes] "r"(end), [clip] "r"(clip),
+        [window] "r"(window), TRANSFORM_PAIR_3D_CONSTANTS
+      : TRANSFORM_PAIR_3D_REGISTERS);
+}
+#undef TRANSFORM_PAIR_3D
+#undef TRANSFORM_PAIR_3D_CONSTANTS
+#undef TRANSFORM_PAIR_3D_REGISTERS
+#endif
 
 template <int N>
 PAIR_INLINE ClipCode transform_clip(const TransformJob& job) {
   femms();
   Constants k;
-  set_up(k, job);
-  Arrays at{job.source, job.stride, job.clip_positions, job.window_positions, job.clip_codes, 0};
-  const size_t count = job.count;
+  set_up<N>(k, job);
+  const uintptr_t codes = 4 * reinterpret_cast<uintptr_t>(job.clip_codes);
+  Arrays at{job.source, job.stride, job.clip_codes, reinterpret_cast<uintptr_t>(job.clip_positions) - codes,
+            reinterpret_cast<uintptr_t>(job.window_positions) - codes};
   Pair gathered = load(zeros);
-  if (count & 1) transform_two<N, true>(k, at, gathered);
-  while (at.next != count) transform_two<N>(k, at, gathered);
+  if (job.count & 1) transform_two<N, true>(k, at, gathered);
+  transform_pairs<N>(k, at, job.clip_codes + job.count, gathered);
   ClipCode any = low_word(bit_or(gathered, highs(gathered, gathered)));
   femms();
   if (any & sign_bits.low) [[unlikely]]
     any = (any & ~sign_bits.low) | mark_unusable(job);
   return summarize(job.clip_codes, job.count, any);
-}
-
-PAIR_INLINE Pair load_spread(const float* value) {
-  const Pair p = load_low(value);
-  return lows(p, p);
 }
 
 // Two rows of the first three columns times a direction.
@@ -194,7 +360,7 @@ PAIR_ROUTINE void transform_points3_3dnow(const float* matrix, size_t stride, co
   femms();
   for (int i = 0; i < count; ++i) {
     const float* point = element_at(source, stride, i);
-    const Pair x = load_spread(point), y = load_spread(point + 1), z = load_spread(point + 2);
+    const Pair x = spread(point), y = spread(point + 1), z = spread(point + 2);
     store(&out[i].x, add(columns_times(matrix, x, y, z), load(matrix + 12)));
     store(&out[i].z, add(columns_times(matrix + 2, x, y, z), load(matrix + 14)));
   }
@@ -206,7 +372,7 @@ PAIR_ROUTINE void transform_normals_3dnow(const float* matrix, size_t stride, co
   femms();
   for (int i = 0; i < count; ++i) {
     const float* normal = element_at(source, stride, i);
-    const Pair x = load_spread(normal), y = load_spread(normal + 1), z = load_spread(normal + 2);
+    const Pair x = spread(normal), y = spread(normal + 1), z = spread(normal + 2);
     Pair xy = columns_times(matrix, x, y, z);
     Pair z_zero = lows(columns_times(matrix + 2, x, y, z), load(zeros));
 
