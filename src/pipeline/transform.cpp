@@ -129,7 +129,7 @@ struct X87Run {
   "fstps 4*" at "+4(%[window],%[code],4)\n\t"                 \
   "fstps 4*" at "+8(%[window],%[code],4)\n\t"                 \
   "fstps 4*" at "+12(%[window],%[code],4)\n\t"                \
-  ".if %c[indexed] == 0\n\t"                                    \
+  ".if %c[indexed] == 0\n\t"                                  \
   "add %[stride], %[source]\n\t"                              \
   ".endif\n\t"
 // clang-format on
