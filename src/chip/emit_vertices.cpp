@@ -81,17 +81,22 @@ struct Layout {
 };
 
 // Moves the vertices by blocks of eight, whose words lie at fixed offsets, so that each array's pointer moves once a
-// block; one for each kind of moves, which the compiler must be allowed to inline.
+// block, then by one block of four where that many are left, as in a quad; one walk for each kind of moves, which the
+// compiler must be allowed to inline.
 #define DEFINE_VERTEX_WALK(name, ATTRIBUTES)                                                                        \
   template <class Layout, class Vertices, class Move>                                                               \
   ATTRIBUTES void name(Layout& layout, Vertices vertices, size_t count, uint32_t* out, Move move) {                 \
-    constexpr size_t words = Layout::words, block = 8;                                                              \
+    constexpr size_t words = Layout::words, block = 8, half = block / 2;                                            \
     layout.start(vertices);                                                                                         \
     for (uint32_t* const end = out + count / block * block * words; out != end;                                     \
          out += block * words, layout.advance(vertices, block)) {                                                   \
       _Pragma("GCC unroll 8") for (size_t i = 0; i < block; ++i) move(layout.vertex(vertices, i), out + i * words); \
     }                                                                                                               \
-    for (uint32_t* const end = out + count % block * words; out != end; out += words, layout.advance(vertices)) {   \
+    if (count & half) {                                                                                             \
+      _Pragma("GCC unroll 4") for (size_t i = 0; i < half; ++i) move(layout.vertex(vertices, i), out + i * words);  \
+      out += half * words, layout.advance(vertices, half);                                                          \
+    }                                                                                                               \
+    for (uint32_t* const end = out + count % half * words; out != end; out += words, layout.advance(vertices)) {    \
       move(layout.vertex(vertices), out);                                                                           \
     }                                                                                                               \
   }
