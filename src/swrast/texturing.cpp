@@ -4,9 +4,9 @@
 #include <bit>
 
 #include "base/rounding.h"
-#include "texture/residency.h"
 #include "pipeline/raster_vertex.h"
 #include "swrast/texture_env.h"
+#include "texture/residency.h"
 #include "texture/texture.h"
 
 namespace zephrel {
