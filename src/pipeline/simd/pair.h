@@ -107,20 +107,6 @@ PAIR_INLINE Pair low_and_word(Pair a, const void* word) {
   return a;
 }
 
-// Four lane masks of two pairs, each 0 or all ones, weighted and summed in pairs: the first pair's give the low lane.
-// A mask that holds counts as -1.
-PAIR_INLINE Pair weigh_masks(Pair first, Pair second, const int16_t (&weights)[4]) {
-  asm("packssdw %1, %0\n\tpmaddwd %2, %0" : "+y"(first) : "y"(second), "m"(weights));
-  return first;
-}
-
-// The sum of two lanes within 16 bits, so the OR of two whose bits lie apart: packed into words, summed in pairs.
-PAIR_INLINE uint32_t either_lane(Pair p) {
-  alignas(8) static constexpr int16_t ones[4] = {1, 1, 1, 1};
-  asm("packssdw %0, %0\n\tpmaddwd %1, %0" : "+y"(p) : "m"(ones));
-  return low_word(p);
-}
-
 PAIR_INLINE Pair reciprocal(Pair x) {
   Pair estimate;
   asm("pfrcp %1, %0" : "=y"(estimate) : "y"(x));
@@ -186,14 +172,6 @@ inline Pair bit_and(Pair a, const void* b) { return bit_and(a, load(b)); }
 inline Pair and_not(Pair a, const void* b) { return and_not(a, load(b)); }
 inline Pair lows(Pair a, const void* b) { return lows(a, load(b)); }
 inline Pair low_and_word(Pair a, const void* word) { return lows(a, load_low(word)); }
-inline uint32_t either_lane(Pair p) { return p.low + p.high; }
-
-inline Pair weigh_masks(Pair first, Pair second, const int16_t (&weights)[4]) {
-  auto held = [](uint32_t mask) { return mask ? -1 : 0; };
-  return {uint32_t(held(first.low) * weights[0] + held(first.high) * weights[1]),
-          uint32_t(held(second.low) * weights[2] + held(second.high) * weights[3])};
-}
-
 // Both lanes of the argument hold the same value.
 inline Pair reciprocal(Pair x) { return floats(1 / low(x), 1 / low(x)); }
 inline Pair reciprocals(Pair x) { return floats(1 / low(x), 1 / high(x)); }
