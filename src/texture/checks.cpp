@@ -33,9 +33,26 @@ GLenum check_internal_format(GLenum internal_format, GLenum format, GLenum type)
   return known ? GL_NO_ERROR : GL_INVALID_ENUM;
 }
 
-bool is_valid_size(GLsizei size, int border, int level) {
-  const int64_t inner = int64_t{size} - 2 * border;
-  return inner == 0 || (inner > 0 && inner << level <= limits::texture_size && std::has_single_bit(unsigned(inner)));
+int64_t inner_size(GLsizei size, int border) { return int64_t{size} - 2 * border; }
+
+bool has_valid_shape(GLsizei size, int border) {
+  const int64_t inner = inner_size(size, border);
+  return inner == 0 || (inner > 0 && std::has_single_bit(uint64_t(inner)));
+}
+
+bool fits_limit(GLsizei size, int border, int level) {
+  return inner_size(size, border) << level <= limits::texture_size;
+}
+
+bool has_valid_shape(const ImageArguments& image) {
+  return has_valid_shape(image.width, image.border) &&
+         (image.dimensions == 1 || has_valid_shape(image.height, image.border));
+}
+
+bool fits_limit(const ImageArguments& image) {
+  const int level = std::max(image.level, 0);
+  return fits_limit(image.width, image.border, level) &&
+         (image.dimensions == 1 || fits_limit(image.height, image.border, level));
 }
 
 }  // namespace
@@ -57,10 +74,10 @@ GLenum validate_teximage(const TextureObject* texture, const ImageArguments& ima
 }
 
 GLenum check_image_size(const ImageArguments& image) {
-  const int level = std::max(image.level, 0);
-  return value_error_unless(is_valid_size(image.width, image.border, level) &&
-                            (image.dimensions == 1 || is_valid_size(image.height, image.border, level)));
+  return value_error_unless(has_valid_shape(image) && fits_limit(image));
 }
+
+bool exceeds_size_limit(const ImageArguments& image) { return has_valid_shape(image) && !fits_limit(image); }
 
 GLenum check_subimage_target(const TextureObject* texture, const SubImageArguments& sub, GLenum format, GLenum type) {
   if (!texture || texture->is_proxy() || texture->dimensions() != sub.dimensions) return GL_INVALID_ENUM;

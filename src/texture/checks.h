@@ -37,6 +37,8 @@ constexpr bool is_level(GLint level) { return level >= 0 && level < limits::text
 // Everything about an image but its size. `texture` is what bound_texture found.
 GLenum validate_teximage(const TextureObject* texture, const ImageArguments& image, GLenum format, GLenum type);
 GLenum check_image_size(const ImageArguments& image);
+// An image of a valid shape that is larger than any level may be, which a proxy answers with an empty level.
+bool exceeds_size_limit(const ImageArguments& image);
 
 GLenum check_subimage_target(const TextureObject* texture, const SubImageArguments& sub, GLenum format, GLenum type);
 GLenum check_subimage_rect(const TextureObject& texture, const LevelSnapshot& level, const SubImageArguments& sub,

@@ -1,4 +1,5 @@
 // Images, sub-images and copies: what was stored is what is read back and what both roads draw.
+#include <array>
 #include <cstring>
 
 #include "support/textured_scene.h"
@@ -200,14 +201,54 @@ TEST_F(TextureImages, ALevelDescribesHowItIsKept) {
 TEST_F(TextureImages, ProxiesAnswerLikeRealTargetsAndLeaveThemAlone) {
   start();
   glTexImage2D(GL_PROXY_TEXTURE_2D, 1, GL_RGB5, 66, 10, 1, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-  glTexImage2D(GL_PROXY_TEXTURE_2D, 1, GL_RGB5, 2048, 8, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-  EXPECT_EQ(glGetError(), GL_INVALID_VALUE);
   const std::pair<GLenum, GLint> answers[] = {{GL_TEXTURE_WIDTH, 66},   {GL_TEXTURE_HEIGHT, 10},
                                               {GL_TEXTURE_BORDER, 1},   {GL_TEXTURE_COMPONENTS, GL_RGB5},
                                               {GL_TEXTURE_RED_SIZE, 5}, {GL_TEXTURE_LUMINANCE_SIZE, 0}};
   for (auto [name, value] : answers) EXPECT_EQ(level_parameter(name, 1, GL_PROXY_TEXTURE_2D), value);
   EXPECT_EQ(level_parameter(GL_TEXTURE_WIDTH, 1), 0);
   EXPECT_EQ(level_parameter(GL_TEXTURE_COMPONENTS, 1), 1);
+
+  // A shape that is no image at all is an error for a proxy too.
+  glTexImage2D(GL_PROXY_TEXTURE_2D, 1, GL_RGB5, 65, 8, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+  EXPECT_EQ(glGetError(), GL_INVALID_VALUE);
+  EXPECT_EQ(level_parameter(GL_TEXTURE_WIDTH, 1, GL_PROXY_TEXTURE_2D), 66);
+}
+
+// How a program finds the largest texture that it may have: the answer for a size beyond the limit is an empty
+// level, without an error, whatever the proxy held before.
+TEST_F(TextureImages, AProxyTooLargeForTheChipIsEmptyWithoutAnError) {
+  start();
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  const auto probe = [](GLenum target, GLint level, GLsizei width, GLsizei height, GLint border) {
+    if (target == GL_PROXY_TEXTURE_1D) {
+      glTexImage1D(target, level, GL_RGBA, width, border, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    } else {
+      glTexImage2D(target, level, GL_RGBA, width, height, border, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    return std::array{level_parameter(GL_TEXTURE_WIDTH, level, target),
+                      level_parameter(GL_TEXTURE_HEIGHT, level, target),
+                      level_parameter(GL_TEXTURE_BORDER, level, target)};
+  };
+  using Sizes = std::array<GLint, 3>;
+  for (const GLenum target : {GL_PROXY_TEXTURE_1D, GL_PROXY_TEXTURE_2D}) {
+    SCOPED_TRACE(target);
+    const GLint height = target == GL_PROXY_TEXTURE_1D ? 1 : 4;
+    EXPECT_EQ(probe(target, 0, largest, 4, 0), (Sizes{largest, height, 0}));
+    EXPECT_EQ(probe(target, 0, 2 * largest, 4, 0), (Sizes{0, 0, 0}));
+    EXPECT_EQ(probe(target, 0, largest + 2, 6, 1), (Sizes{largest + 2, height + 2 * (height > 1), 1}));
+    EXPECT_EQ(probe(target, 0, 2 * largest + 2, 6, 1), (Sizes{0, 0, 0}));
+    EXPECT_EQ(probe(target, 1, largest / 2, 4, 0), (Sizes{largest / 2, height, 0}));
+    EXPECT_EQ(probe(target, 1, largest, 4, 0), (Sizes{0, 0, 0}));
+  }
+  EXPECT_EQ(probe(GL_PROXY_TEXTURE_2D, 0, 4, 2 * largest, 0), (Sizes{0, 0, 0}));
+
+  // The real target still refuses the size, and keeps what it had.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2 * largest, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_VALUE});
+  EXPECT_EQ(level_parameter(GL_TEXTURE_WIDTH), 4);
 }
 
 TEST_F(TextureImages, OneDimension) {
