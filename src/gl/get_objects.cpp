@@ -85,7 +85,7 @@ void APIENTRY glGetMaterialiv(GLenum face, GLenum pname, GLint* params) {
 void APIENTRY glGetClipPlane(GLenum plane, GLdouble* equation) {
   const GLContext* gc = context_outside_begin();
   if (!gc) return;
-  if (plane - GL_CLIP_PLANE0 >= limits::clip_planes) return gl_record_error(GL_INVALID_VALUE);
+  if (plane - GL_CLIP_PLANE0 >= limits::clip_planes) return gl_record_error(GL_INVALID_ENUM);
   QueryValue(gc->transform.clip_planes[plane - GL_CLIP_PLANE0]).write(equation);
 }
 
