@@ -214,6 +214,7 @@ constexpr auto queries = sorted_by_name(std::to_array<Query>({
     QUERY(GL_LIST_BASE, gc.lists.base),
     QUERY(GL_LIST_INDEX, gc.lists.list_compiling),
     QUERY(GL_ATTRIB_STACK_DEPTH, gc.attrib_stacks.server.depth),
+    QUERY(GL_CLIENT_ATTRIB_STACK_DEPTH, gc.attrib_stacks.client.depth),
     QUERY(GL_NAME_STACK_DEPTH, gc.select.name_count),
     QUERY(GL_RENDER_MODE, gc.render_mode),
     QUERY(GL_FEEDBACK_BUFFER_SIZE, gc.feedback.buffer.size),

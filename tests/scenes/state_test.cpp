@@ -368,7 +368,6 @@ TEST_F(State, ABadArgumentRecordsItsErrorAndChangesNothing) {
       {GL_INVALID_ENUM, SET(glClipPlane(GL_CLIP_PLANE0 - 1, Numbers{1, 1, 1, 1}.data()))},
       {GL_INVALID_ENUM, SET(glGetClipPlane(GL_CLIP_PLANE5 + 1, Numbers(4).data()))},
       {GL_INVALID_ENUM, SET(glGetClipPlane(GL_CLIP_PLANE0 - 1, Numbers(4).data()))},
-      {GL_INVALID_ENUM, SET(glGetFloatv(GL_CLIENT_ATTRIB_STACK_DEPTH, out))},
       {GL_INVALID_ENUM, SET(glGetMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, out))},
       {GL_INVALID_ENUM, SET(glMap1f(GL_MAP2_VERTEX_3, 0, 1, 3, 2, out))},
       {GL_INVALID_VALUE, SET(glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, 31, out))},
@@ -437,6 +436,7 @@ TEST_F(State, ClientGroupsComeBackFromAPush) {
   const StateSnapshot initial = snapshot_state();
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
   glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  EXPECT_EQ(get_integers(GL_CLIENT_ATTRIB_STACK_DEPTH), Numbers{2});
   glPixelStorei(GL_PACK_SKIP_ROWS, 3);
   glInterleavedArrays(GL_T2F_C4UB_V3F, 32, &initial);
   glPopClientAttrib();
@@ -444,8 +444,10 @@ TEST_F(State, ClientGroupsComeBackFromAPush) {
   glGetPointerv(GL_VERTEX_ARRAY_POINTER, &pointer);
   EXPECT_EQ(pointer, nullptr);
   EXPECT_EQ(get_integers(GL_PACK_SKIP_ROWS), Numbers{3});
+  EXPECT_EQ(get_integers(GL_CLIENT_ATTRIB_STACK_DEPTH), Numbers{1});
   glPopClientAttrib();
   EXPECT_TRUE(same_state(snapshot_state(), initial));
+  EXPECT_EQ(get_integers(GL_CLIENT_ATTRIB_STACK_DEPTH), Numbers{0});
 }
 
 TEST_F(State, TheNextDrawUsesWhatAPopBroughtBack) {
