@@ -203,6 +203,8 @@ void APIENTRY glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
   GLContext* gc = context_outside_begin();
   if (!gc) return;
   const Vec3 u = normalize_vec3({x, y, z});
+  // An axis without a direction names no rotation; the formula would scale by the cosine instead.
+  if (u == Vec3{}) return;
   const float radians = angle * radians_per_degree;
   const float c = math::cos(radians);
   const Vec3 s = u * math::sin(radians);

@@ -84,6 +84,21 @@ TEST_F(Matrices, ASingularModelviewKeepsTheInverseOfTheIdentityThatItWasBuiltOn)
   EXPECT_EQ(answer_of<GLdouble>([](GLdouble* out) { glGetClipPlane(GL_CLIP_PLANE0, out); }), plane);
 }
 
+// An axis without a direction, as a trackball gives when the pointer has not moved, turns nothing.
+TEST_F(Matrices, ARotationAboutNoAxisLeavesTheMatrixAsItWas) {
+  start();
+  glTranslatef(8, 4, 0);
+  const Numbers moved = get_floats(GL_MODELVIEW_MATRIX);
+  for (const float angle : {90.0f, 180.0f, 33.0f, -270.0f}) {
+    SCOPED_TRACE(angle);
+    glRotatef(angle, 0, 0, 0);
+    glRotated(angle, 1e-30, 0, -1e-30);
+    EXPECT_EQ(get_floats(GL_MODELVIEW_MATRIX), moved);
+  }
+  draw_box({0, 0, 16, 16}, red);
+  EXPECT_TRUE(shows_box(picture(), {8, 4, 16, 16}, red));
+}
+
 TEST_F(Matrices, APoppedModelviewMeetsTheCurrentProjection) {
   start();
   glTranslatef(8, 0, 0);
