@@ -80,6 +80,10 @@ void draw_triangles_as_strips(GLContext* gc, int count, const void* indices) {
   draw_strips(gc, count, indices);
 }
 
+constexpr bool is_index_type(GLenum type) {
+  return type == GL_UNSIGNED_BYTE || type == GL_UNSIGNED_SHORT || type == GL_UNSIGNED_INT;
+}
+
 GLenum draw_check_args(GLenum mode, GLint first, GLsizei count) {
   if (first < 0 || count < 0) return GL_INVALID_VALUE;
   return is_primitive_mode(mode) ? GL_NO_ERROR : GL_INVALID_ENUM;
@@ -116,21 +120,20 @@ void APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count) {
 }
 
 void APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
-  if (!hardware_enabled) return;
   GLContext* gc = context_outside_begin();
   if (!gc) return;
   if (!is_primitive_mode(mode)) return gl_record_error(GL_INVALID_ENUM);
   if (count < 0) return gl_record_error(GL_INVALID_VALUE);
-  if (count < minimum_vertices[mode]) return;
+  if (!is_index_type(type)) return gl_record_error(GL_INVALID_ENUM);
+  if (!hardware_enabled || count < minimum_vertices[mode]) return;
 
   switch (type) {
     case GL_UNSIGNED_BYTE: return draw_elements(gc, mode, count, Listed<GLubyte>{indices});
     case GL_UNSIGNED_SHORT: return draw_elements(gc, mode, count, Listed<GLushort>{indices});
-    case GL_UNSIGNED_INT:
+    default:
       validate_for_primitive(gc, mode);
       if (gc->arrays.cached && draw_locked_range(gc, mode, count, indices)) return;
       return gc->vb.pipeline.draw_uncached(gc, mode, count, indices);
-    default: return gl_record_error(GL_INVALID_ENUM);
   }
 }
 

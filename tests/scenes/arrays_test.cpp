@@ -401,7 +401,21 @@ TEST_F(Arrays, RefusedCommandsChangeNothing) {
       {GL_INVALID_ENUM, [] { glDrawArrays(GL_POLYGON + 1, 0, 1); }},
       {GL_INVALID_ENUM, [] { glDrawElements(GL_TRIANGLES, 3, GL_FLOAT, data); }},
       {GL_INVALID_VALUE, [] { glDrawElements(GL_TRIANGLES, -1, GL_UNSIGNED_INT, data); }},
-      {GL_NO_ERROR, [] { glDrawElements(GL_TRIANGLES, 2, GL_FLOAT, data); }},
+      {GL_INVALID_ENUM, [] { glDrawElements(GL_TRIANGLES, 2, GL_FLOAT, data); }},
+      {GL_INVALID_ENUM, [] { glDrawElements(GL_LINES, 0, GL_FLOAT, data); }},
+      // Nothing is drawn while the machine is suspended, but the arguments are still looked at.
+      {GL_INVALID_ENUM,
+       [this] {
+         zsim::send_message(dc, WM_POWERBROADCAST, PBT_APMSUSPEND);
+         glDrawElements(GL_TRIANGLES, 3, GL_FLOAT, data);
+         zsim::send_message(dc, WM_POWERBROADCAST, PBT_APMRESUMESUSPEND);
+       }},
+      {GL_INVALID_VALUE,
+       [this] {
+         zsim::send_message(dc, WM_POWERBROADCAST, PBT_APMSUSPEND);
+         glDrawElements(GL_TRIANGLES, -3, GL_UNSIGNED_BYTE, data);
+         zsim::send_message(dc, WM_POWERBROADCAST, PBT_APMRESUMESUSPEND);
+       }},
       {GL_INVALID_OPERATION, [] { glBegin(GL_POINTS), glDrawArrays(GL_POINTS, 0, 1), glEnd(); }},
       {GL_INVALID_VALUE,
        [] {
