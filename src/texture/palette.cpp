@@ -150,7 +150,8 @@ GLenum color_subtable_check_args(GLenum target, GLsizei start, GLsizei count, GL
 
 void APIENTRY glColorTableEXT_impl(GLenum target, GLenum internal_format, GLsizei width, GLenum format, GLenum type,
                                    const void* table) {
-  GLContext* gc = current_context();
+  GLContext* gc = context_outside_begin();
+  if (!gc) return;
   const GLenum error = color_table_check_args(target, internal_format, width, format, type);
   if (error == GL_TABLE_TOO_LARGE_EXT && is_proxy(target)) {
     internal_format = 0;

@@ -133,6 +133,8 @@ TEST_F(Palettes, ProxiesAndBadArguments) {
        }},
       {GL_INVALID_ENUM, [] { table_parameter(t2, GL_TEXTURE_WIDTH); }},
       {GL_INVALID_OPERATION, [] { glTexSubImage2D(t2, 0, 0, 0, 1, 1, GL_RGB, ub, bytes); }},
+      {GL_INVALID_OPERATION, [] { glBegin(GL_POINTS), table(t2, GL_RGB, 8, GL_RGB, ub, bytes), glEnd(); }},
+      {GL_INVALID_OPERATION, [] { glBegin(GL_POINTS), sub_table(t2, 0, 1, GL_RGB, ub, bytes), glEnd(); }},
   };
   for (const auto& c : cases) {
     c.second();
