@@ -86,7 +86,6 @@ constexpr GroupEnables group_enables[] = {
     {GL_POINT_BIT, Enable::point_smooth},
     {GL_POLYGON_BIT, Enable::polygon_smooth | Enable::cull_face | Enable::polygon_stipple | Enable::offset_point |
                          Enable::offset_line | Enable::offset_fill},
-    {GL_POLYGON_STIPPLE_BIT, Enable::polygon_stipple},
     {GL_SCISSOR_BIT, Enable::scissor_test},
     {GL_STENCIL_BUFFER_BIT, Enable::stencil_test},
     {GL_TRANSFORM_BIT, Enable::normalize},

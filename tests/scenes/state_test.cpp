@@ -417,9 +417,10 @@ TEST_F(State, AGroupComesBackFromAPushAloneAndWithAllOthers) {
     glPopAttrib();
     EXPECT_TRUE(same_state(snapshot_state(), outer));
 
-    // A pop leaves the other groups alone. Two groups share the polygon stipple's enable.
+    // A pop leaves the other groups alone: the polygon stipple's enable belongs to the polygon group, not to the
+    // stipple's.
     const GLbitfield others = GL_ALL_ATTRIB_BITS & ~(mask | GL_ENABLE_BIT);
-    if (mask != GL_ENABLE_BIT && mask != GL_POLYGON_STIPPLE_BIT) {
+    if (mask != GL_ENABLE_BIT) {
       glPushAttrib(mask);
       change_groups(others);
       StateSnapshot changed = snapshot_state();
