@@ -108,7 +108,7 @@ void APIENTRY glBegin_save(GLenum mode) {
 }
 
 void APIENTRY glCallList_save(GLuint list) {
-  if (list == 0) return dlist_record_error(GL_INVALID_ENUM);
+  if (list == 0) return dlist_record_error(GL_INVALID_VALUE);
   Command<&DispatchTable::glCallList>::record(ListOpcode::glCallList, 0, list);
 }
 

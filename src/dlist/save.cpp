@@ -135,20 +135,17 @@ void APIENTRY glTexSubImage2D_save(GLenum target, GLint level, GLint x, GLint y,
 void APIENTRY glColorTableEXT_save(GLenum target, GLenum internal_format, GLsizei width, GLenum format, GLenum type,
                                    const void* table) {
   const GLenum error = color_table_check_args(target, internal_format, width, format, type);
-  if (error && error != GL_TABLE_TOO_LARGE_EXT) return dlist_record_error(GL_INVALID_ENUM);
+  const bool proxy = target == GL_PROXY_TEXTURE_1D || target == GL_PROXY_TEXTURE_2D;
   // A proxy takes no entries, and for it a table that is too large is an answer, not an error.
-  if (target == GL_PROXY_TEXTURE_1D || target == GL_PROXY_TEXTURE_2D) {
-    table = nullptr;
-  } else if (error) {
-    return dlist_record_error(error);
-  }
+  if (error && !(proxy && error == GL_TABLE_TOO_LARGE_EXT)) return dlist_record_error(error);
+  if (proxy) table = nullptr;
   record_image<&DispatchTable::glColorTableEXT>(ListOpcode::glColorTableEXT, {width, 1, format, type, table}, target,
                                                 internal_format, width, format, type, table);
 }
 
 void APIENTRY glColorSubTableEXT_save(GLenum target, GLsizei start, GLsizei count, GLenum format, GLenum type,
                                       const void* data) {
-  if (color_subtable_check_args(target, start, count, format, type)) return dlist_record_error(GL_INVALID_ENUM);
+  if (GLenum error = color_subtable_check_args(target, start, count, format, type)) return dlist_record_error(error);
   record_image<&DispatchTable::glColorSubTableEXT>(ListOpcode::glColorSubTableEXT, {count, 1, format, type, data},
                                                    target, start, count, format, type, data);
 }

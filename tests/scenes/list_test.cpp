@@ -91,16 +91,31 @@ TEST_F(Lists, ClientDataIsCopiedUnderTheModesOfTheRecording) {
 TEST_F(Lists, ArgumentErrorsComeAtEachRun) {
   static const GLfloat values[64] = {};
   const std::pair<GLenum, void (*)()> cases[] = {
-      {GL_INVALID_ENUM, [] { glCallList(0); }},
+      {GL_INVALID_VALUE, [] { glCallList(0); }},
       {GL_INVALID_ENUM, [] { glCallLists(0, GL_CLEAR, values); }},
       {GL_INVALID_ENUM, [] { glBegin(GL_POLYGON + 1); }},
       {GL_INVALID_ENUM, [] { glLightf(GL_LIGHT0, GL_AMBIENT, 1); }},
       {GL_INVALID_ENUM, [] { glFogf(GL_FOG_COLOR, 1); }},
       {GL_INVALID_ENUM, [] { glTexImage1D(GL_TEXTURE_1D, 0, 3, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, values); }},
-      {GL_INVALID_ENUM,
+      {GL_INVALID_VALUE,
        [] {
          GL_EXTENSION(glColorTableEXT)
          (GL_TEXTURE_2D, GL_RGB, 3, GL_RGB, GL_FLOAT, values);
+       }},
+      {GL_INVALID_ENUM,
+       [] {
+         GL_EXTENSION(glColorTableEXT)
+         (GL_TEXTURE_2D, GL_RGB, 4, GL_COLOR_INDEX, GL_FLOAT, values);
+       }},
+      {GL_INVALID_VALUE,
+       [] {
+         GL_EXTENSION(glColorSubTableEXT)
+         (GL_TEXTURE_2D, -1, 1, GL_RGB, GL_FLOAT, values);
+       }},
+      {GL_INVALID_ENUM,
+       [] {
+         GL_EXTENSION(glColorSubTableEXT)
+         (GL_TEXTURE_2D, 0, 1, GL_RGB, GL_BITMAP, values);
        }},
       {GL_INVALID_VALUE, [] { glMaterialf(GL_FRONT, GL_SHININESS, 200); }},
       {GL_INVALID_VALUE, [] { glPixelMapfv(GL_PIXEL_MAP_R_TO_R, 1 << 30, values); }},
