@@ -21,11 +21,20 @@ void APIENTRY glColor4f_3dnow(GLfloat red, GLfloat green, GLfloat blue, GLfloat 
 // Whether the processor's glColor4f is one of those that truncate.
 constexpr bool color4f_truncates(DriverFlags flags) { return flags.any(DriverFlag::sse | DriverFlag::amd_3dnow); }
 
-// The alpha test's reference in 255ths, the same for the chip and for software. Where glColor4f truncates, the
-// reference is lowered half a step before it is rounded, so that an alpha given as the reference meets it.
+// The whole part of a product from 0 to 255 as single precision holds it, as the truncating forms of glColor4f
+// convert theirs. It is read from the bits, where the x87 would truncate the product at its own, greater precision.
+inline uint32_t truncate_single_step(float steps) {
+  constexpr uint32_t mantissa_bits = 23, exponent_of_one = 127, implicit_one = 1u << mantissa_bits;
+  const uint32_t bits = std::bit_cast<uint32_t>(steps), exponent = bits >> mantissa_bits;
+  if (exponent < exponent_of_one) return 0;
+  return ((bits & (implicit_one - 1)) | implicit_one) >> (mantissa_bits + exponent_of_one - exponent);
+}
+
+// The alpha test's reference in 255ths, the same for the chip and for software. Where glColor4f truncates, so does
+// the reference, so that an alpha given to glColor4f as the reference meets it; a byte k meets k/255 everywhere.
 inline uint32_t alpha_reference_step(const GLContext* gc) {
-  const float lowering = color4f_truncates(gc->device.flags) ? 0.5f : 0;
-  return round_nearest(clamp01(gc->color_buffer.alpha_reference) * color_max - lowering);
+  const float steps = clamp01(gc->color_buffer.alpha_reference) * color_max;
+  return color4f_truncates(gc->device.flags) ? truncate_single_step(steps) : uint32_t(round_nearest(steps));
 }
 
 }  // namespace zephrel

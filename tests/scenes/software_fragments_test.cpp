@@ -156,7 +156,7 @@ TEST_F(SoftwareFragments, AlphaTestComparesWithTheReference) {
       shows(picture(), [](int x, int y) { return x < 8 && y < 9 && verdicts(GL_NEVER + x)[y % 3] ? white : black; }));
 }
 
-// glColor4f truncates on some processors and rounds on the others. The chip and software lower the reference alike,
+// glColor4f truncates on some processors and rounds on the others. The chip and software convert the reference alike,
 // so that an alpha given as the reference passes GL_GEQUAL, and whoever draws, the picture is the same.
 TEST_F(SoftwareFragments, TheAlphaTestIsTheChipsOnEveryProcessor) {
   const float alphas[] = {0, 0.2f, 0.5f, 100 / 255.0f, 101 / 255.0f, 0.7f, 1};
@@ -181,6 +181,36 @@ TEST_F(SoftwareFragments, TheAlphaTestIsTheChipsOnEveryProcessor) {
       return x == 6 && y < int(std::size(alphas)) ? white : by_chip.at(x, y);
     };
     EXPECT_TRUE(shows(by_chip, passes_at_the_reference)) << processor;
+  }
+}
+
+// A reference of k/255 stands for the byte k, whichever way the processor converts glColor4f and whoever draws.
+TEST_F(SoftwareFragments, AnAlphaByteMeetsTheReferenceOfItsOwnStep) {
+  constexpr int steps[] = {0, 1, 2, 3, 100, 101, 127, 128, 253, 254, 255};
+  // Below, at and above the reference, in the rows 3k to 3k + 2 of step k.
+  const auto byte_at = [&](int y) { return steps[y / 3] + y % 3 - 1; };
+  const auto expected = [&](int x, int y) {
+    if (x >= 8 || y >= 3 * int(std::size(steps)) || byte_at(y) < 0 || byte_at(y) > 255) return black;
+    return verdicts(compare_functions[x])[y % 3] ? white : black;
+  };
+  for (ZsimProcessor processor : all_processors) {
+    for (const SurfaceKind& surface : {rgb565, argb8888}) {
+      start_software(surface, {.processor = processor});
+      glEnable(GL_ALPHA_TEST);
+      for (bool software : {false, true}) {
+        draw_in_software(software);
+        clear_to(black);
+        for (int x = 0; x < 8; ++x) {
+          for (int y = 0; y < 3 * int(std::size(steps)); ++y) {
+            if (byte_at(y) < 0 || byte_at(y) > 255) continue;
+            glAlphaFunc(compare_functions[x], steps[y / 3] / 255.0f);
+            glColor4ub(255, 255, 255, GLubyte(byte_at(y)));
+            cover_box(Road::span, {x, y, 1, 1});
+          }
+        }
+        EXPECT_TRUE(shows(picture(), expected)) << processor << ", " << surface.name << ", software " << software;
+      }
+    }
   }
 }
 
