@@ -4,6 +4,7 @@
 #include "swrast/primitive.h"
 #include "swrast/run.h"
 #include "swrast/swrast.h"
+#include "swrast/triangle.h"
 
 namespace zephrel {
 
@@ -65,15 +66,29 @@ LineRuns line_smooth_setup(GLContext* gc, const LineAxes& axes, const Vec4& a, c
   return {first, (last - first) * axes.direction + 1, floor_to_int(2 * reach * stretch) + 1, 0.5 - reach * stretch};
 }
 
+// The chip draws a line as a quad whose corners it moves onto its grid, with each end's depth all across the quad.
+// Depth follows the ends' places on that grid, so that a line drawn again on the other road meets its own depths.
+void follow_chip_depths(const GLContext* gc, const LineAxes& axes, const RasterVertex& a, const RasterVertex& b,
+                        Attributes& at_a, double& step) {
+  const Corner from = snap_to_chip_grid(gc, a.window), to = snap_to_chip_grid(gc, b.window);
+  const double from_major = axes.y_major ? from.y : from.x, to_major = axes.y_major ? to.y : to.x;
+  if (from_major == to_major) return;
+  const double per_pixel = (double{b.window.z} - a.window.z) / (to_major - from_major);
+  at_a.z = a.window.z + per_pixel * (axes.from.major - from_major);
+  step = per_pixel * axes.direction;
+}
+
 // Sets the step of SpanInfo to that from one fragment to the next, and gives the attributes at the first vertex.
-Attributes line_attributes(GLContext* gc, const RasterVertex& a, const RasterVertex& b, double major_length) {
+Attributes line_attributes(GLContext* gc, const LineAxes& axes, const RasterVertex& a, const RasterVertex& b) {
   Attributes at_a = attributes_of(gc, a), at_b = attributes_of(gc, b);
   if (gc->raster_flags.has(Raster::texture)) {
     for (Attributes* at : {&at_a, &at_b}) {
       set_level_of_detail(*at, gc->texture.procs.lambda_line(gc, a, b, texture_point(*at)));
     }
   }
-  gc->sw.span.step = (at_b - at_a) * (1 / major_length);
+  SpanInfo& span = gc->sw.span;
+  span.step = (at_b - at_a) * (1 / axes.major_length);
+  follow_chip_depths(gc, axes, a, b, at_a, span.step.z);
   return at_a;
 }
 
@@ -120,7 +135,7 @@ void render_line(GLContext* gc, RasterVertex* a, RasterVertex* b) {
 
   const LineRuns runs = Smooth ? line_smooth_setup(gc, axes, a->window, b->window) : line_setup(gc, axes);
   if (runs.count == 0) return;
-  with_buffers(gc, [&] { draw_runs(gc, axes, runs, line_attributes(gc, *a, *b, axes.major_length)); });
+  with_buffers(gc, [&] { draw_runs(gc, axes, runs, line_attributes(gc, axes, *a, *b)); });
 
   const int drawn = Smooth ? -floor_to_int(-line.length) : runs.count;
   line.stipple_position = (line.stipple_position + drawn) % (line_stipple_bits * gc->line.stipple_repeat);

@@ -299,6 +299,63 @@ TEST_F(SoftwareAndChip, OneWindowDepthIsOneStoredValueOnEveryRoad) {
   }
 }
 
+// Lines at every slope, each way round, with their ends off the pixel grid, one in each cell of 16 x 16 pixels so that
+// none touches another. Their depths differ from end to end, and stay off the cleared depth a pixel beyond an end too.
+void draw_slanted_lines(int window_size) {
+  glBegin(GL_LINES);
+  for (int i = 0, cells = window_size / 16; i < cells * cells; ++i) {
+    const double angle = i * 2 * M_PI / (cells * cells) + 0.05, length = 4.5 + i % 7;
+    const double x = 16 * (i % cells) + 8 + 0.37 * std::sin(i * 1.3), y = 16 * (i / cells) + 8 + 0.41 * std::cos(i);
+    const double dx = std::cos(angle) * length / 2, dy = std::sin(angle) * length / 2;
+    glVertex3d(x - dx, y - dy, 0.5 * std::sin(i * 1.7));
+    glVertex3d(x + dx, y + dy, 0.5 * std::cos(i * 2.3));
+  }
+  glEnd();
+}
+
+// The pixels that the chip covers of a line and those that software covers may differ a little; the depths of those
+// that both cover are the same.
+TEST_F(SoftwareAndChip, LinesStoreTheSameDepthsOnBothRoads) {
+  constexpr int size = 128;
+  for (int bits : {16, 32}) {
+    start_software(xrgb8888, {.width = size, .height = size, .depth_bits = bits});
+    glEnable(GL_DEPTH_TEST);
+    for (float width : {1.0f, 3.0f}) {
+      for (bool smooth : {false, true}) {
+        glLineWidth(width);
+        (smooth ? glEnable : glDisable)(GL_LINE_SMOOTH);
+        const auto covered_by = [&](bool software) {
+          clear_to(black);
+          glDepthFunc(GL_ALWAYS);
+          draw_in_software(software);
+          glColor3ub(255, 255, 255);
+          draw_slanted_lines(size);
+          return picture();
+        };
+        for (bool software_first : {false, true}) {
+          const Picture first = covered_by(software_first), second = covered_by(!software_first);
+          clear_to(black);
+          draw_in_software(software_first);
+          glColor3ub(255, 0, 0);
+          draw_slanted_lines(size);
+          glDepthFunc(GL_EQUAL);
+          glDepthMask(GL_FALSE);
+          draw_in_software(!software_first);
+          glColor3ub(0, 255, 0);
+          draw_slanted_lines(size);
+          glDepthMask(GL_TRUE);
+          const auto expected = [&](int x, int y) {
+            if (first.at(x, y) == black) return black;
+            return second.at(x, y) == black ? red : green;
+          };
+          EXPECT_TRUE(shows(picture(), expected))
+              << bits << " bits, width " << width << (smooth ? " smooth" : "") << ", software first " << software_first;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(SoftwareAndChip, ALongSlopeStoresTheChipsDepths) {
   for (int bits : {16, 32}) {
     start_software(xrgb8888, {.width = 512, .height = 4, .depth_bits = bits});
@@ -310,8 +367,7 @@ TEST_F(SoftwareAndChip, ALongSlopeStoresTheChipsDepths) {
     const StoredPixels depths = stored_depths();
     for (int x = 1; x < 511; ++x) {
       ASSERT_EQ(depths.at(x, 0), depths.at(x, 2)) << bits << " bits, at " << x;
-      // A line's ends are not moved onto the chip's grid.
-      ASSERT_NEAR(depths.at(x, 1), depths.at(x, 2), 1) << bits << " bits, at " << x;
+      ASSERT_EQ(depths.at(x, 1), depths.at(x, 2)) << bits << " bits, at " << x;
     }
   }
 }
