@@ -111,6 +111,28 @@ TEST_F(Primitives, ASmoothLineFadesTowardsItsRims) {
   }
 }
 
+TEST_F(Primitives, ASmoothLineBehindAQuadIsHidden) {
+  start();
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_LINE_SMOOTH);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glLineWidth(3);
+  on_roads({whole_runs, in_software}, [&] {
+    constexpr Box quad{16, 8, 24, 40};
+    const Picture scene = picture_of([&] {
+      draw_box(quad, blue, 0.5f);
+      glColor3ub(255, 0, 0);
+      glBegin(GL_LINES);
+      glVertex3f(8, 20.5f, -0.5f);
+      glVertex3f(56, 36.5f, -0.5f);
+      glEnd();
+    });
+    EXPECT_TRUE(shows(scene, [&](int x, int y) { return quad.holds(x, y) ? blue : scene.at(x, y); }));
+    EXPECT_GT(scene.count(red, 100), 10);  // where the quad does not hide it
+  });
+}
+
 TEST_F(Primitives, UnfilledPolygonsShowTheirFlaggedEdgesByFace) {
   const Corner a{8.5, 8.5}, b{40.5, 8.5, white, false}, c{40.5, 40.5}, d{8.5, 40.5};
   start();
