@@ -53,8 +53,6 @@ struct MaterialParams {
   Color emission{0, 0, 0, color_max};
   float shininess = 0;
   Vec3 color_indexes{0, 1, 1};  // ambient, diffuse, specular
-  float index_offset = 0;
-  float index_shift = 0;
 };
 
 inline constexpr float no_spot_cutoff = 180;

@@ -37,8 +37,6 @@ std::optional<QueryValue> material_value(const LightingState& lighting, GLenum f
     case GL_EMISSION: return QueryValue::scaled_color(material.emission);
     case GL_SHININESS: return material.shininess;
     case GL_COLOR_INDEXES: return material.color_indexes;
-    case GL_INDEX_SHIFT: return material.index_shift;
-    case GL_INDEX_OFFSET: return material.index_offset;
     default: return {};
   }
 }

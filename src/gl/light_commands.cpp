@@ -136,9 +136,7 @@ MaterialChanges store_material_parameter(MaterialParams& material, GLenum name, 
     case GL_SPECULAR: material.specular = color_from(values); return MaterialChange::specular;
     case GL_EMISSION: material.emission = color_scale(color_from(values)); return MaterialChange::emission;
     case GL_SHININESS: material.shininess = static_cast<float>(values[0]); return MaterialChange::shininess;
-    case GL_COLOR_INDEXES: material.color_indexes = vec3_from(values); return MaterialChange::indexes;
-    case GL_INDEX_OFFSET: material.index_offset = static_cast<float>(values[0]); return MaterialChange::indexes;
-    default: material.index_shift = static_cast<float>(values[0]); return MaterialChange::indexes;
+    default: material.color_indexes = vec3_from(values); return MaterialChange::indexes;
   }
 }
 
@@ -148,9 +146,7 @@ template MaterialChanges store_material_parameter(MaterialParams&, GLenum, const
 GLenum material_check_args(GLenum face, GLenum name, float first_value) {
   if (!is_face(face)) return GL_INVALID_ENUM;
   if (name == GL_SHININESS) return is_exponent(first_value) ? GL_NO_ERROR : GL_INVALID_VALUE;
-  const bool known =
-      is_material_color(name) || name == GL_COLOR_INDEXES || name == GL_INDEX_SHIFT || name == GL_INDEX_OFFSET;
-  return known ? GL_NO_ERROR : GL_INVALID_ENUM;
+  return is_material_color(name) || name == GL_COLOR_INDEXES ? GL_NO_ERROR : GL_INVALID_ENUM;
 }
 
 void APIENTRY glLightfv(GLenum light, GLenum pname, const GLfloat* params) { set_light(light, pname, params); }
@@ -169,7 +165,7 @@ void APIENTRY glMaterialf(GLenum face, GLenum pname, GLfloat param) {
   set_material_scalar(face, pname, param, pname == GL_SHININESS);
 }
 void APIENTRY glMateriali(GLenum face, GLenum pname, GLint param) {
-  set_material_scalar(face, pname, param, pname == GL_SHININESS || pname == GL_INDEX_SHIFT || pname == GL_INDEX_OFFSET);
+  set_material_scalar(face, pname, param, pname == GL_SHININESS);
 }
 
 void APIENTRY glColorMaterial(GLenum face, GLenum mode) {
