@@ -28,12 +28,14 @@ void record_image(ListOpcode opcode, const ClientImage& image, Arguments... argu
   Command<Slot>::record_with(opcode, Command<Slot>::execute_with_image, bytes, unpack, arguments...);
 }
 
-enum class ImageUse { drawing, texture };
+// Only a whole texture image takes intensities.
+enum class ImageUse { drawing, texture, texture_image };
 
 GLenum check_image(const ClientImage& image, ImageUse use) {
   if (image.width < 0 || image.height < 0) return GL_INVALID_VALUE;
+  if (use == ImageUse::texture_image && image.format == GL_INTENSITY) return check_pixel_type(image.format, image.type);
   const bool color = image.format != GL_STENCIL_INDEX && image.format != GL_DEPTH_COMPONENT;
-  if (use == ImageUse::texture && !color) return GL_INVALID_ENUM;
+  if (use != ImageUse::drawing && !color) return GL_INVALID_ENUM;
   return check_format_and_type(image.format, image.type);
 }
 
@@ -103,7 +105,7 @@ void APIENTRY glTexImage1D_save(GLenum target, GLint level, GLint components, GL
   if (target == GL_PROXY_TEXTURE_1D)
     return immediate_entries().glTexImage1D(target, level, components, width, border, format, type, pixels);
   if (!is_border(border)) return dlist_record_error(GL_INVALID_VALUE);
-  check_and_record_image<&DispatchTable::glTexImage1D>(ListOpcode::glTexImage1D, ImageUse::texture,
+  check_and_record_image<&DispatchTable::glTexImage1D>(ListOpcode::glTexImage1D, ImageUse::texture_image,
                                                        {width, 1, format, type, pixels}, target, level, components,
                                                        width, border, format, type, pixels);
 }
@@ -113,7 +115,7 @@ void APIENTRY glTexImage2D_save(GLenum target, GLint level, GLint components, GL
   if (target == GL_PROXY_TEXTURE_2D)
     return immediate_entries().glTexImage2D(target, level, components, width, height, border, format, type, pixels);
   if (!is_border(border)) return dlist_record_error(GL_INVALID_VALUE);
-  check_and_record_image<&DispatchTable::glTexImage2D>(ListOpcode::glTexImage2D, ImageUse::texture,
+  check_and_record_image<&DispatchTable::glTexImage2D>(ListOpcode::glTexImage2D, ImageUse::texture_image,
                                                        {width, height, format, type, pixels}, target, level, components,
                                                        width, height, border, format, type, pixels);
 }

@@ -154,6 +154,37 @@ TEST_F(Lists, ArgumentErrorsComeAtEachRun) {
   EXPECT_EQ(glGetError(), GLenum{GL_OUT_OF_MEMORY});
 }
 
+// A texture image may be given as intensities, from a list as well as directly; a sub-image may not, either way.
+TEST_F(Lists, ATextureImageOfIntensitiesIsTakenAsItIsDirectly) {
+  static const GLubyte intensities[] = {0x10, 0x80, 0xC0, 0xFF};
+  const auto read_back = [] {
+    std::array<GLubyte, 16> texels{};
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    return texels;
+  };
+  const auto define = [] {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_INTENSITY8, 2, 2, 0, GL_INTENSITY, GL_UNSIGNED_BYTE, intensities);
+  };
+  const auto replace = [] { glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_INTENSITY, GL_UNSIGNED_BYTE, "a"); };
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  define();
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  const std::array<GLubyte, 16> direct = read_back();
+  EXPECT_EQ(direct[4], 0x80);
+  replace();
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_ENUM});
+
+  compile(1, define);
+  compile(2, replace);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_INTENSITY8, 2, 2, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, "abcd");
+  glCallList(1);
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  EXPECT_EQ(read_back(), direct);
+  glCallList(2);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_ENUM});
+  EXPECT_EQ(read_back(), direct);
+}
+
 // Inside glBegin, where only this mode compiles, some commands are refused and others taken.
 TEST_F(Lists, CompilingAndExecutingRecordsWhatCompilingAloneWould) {
   static const GLfloat positions[] = {10, 10, 20, 20, 30, 30};
