@@ -100,21 +100,23 @@ void line_run_stages_wide(GLContext* gc) {
 
 }  // namespace
 
-// The depth test comes before the alpha test, so a fragment that fails the alpha test still leaves its depth.
+// The depth test comes as early as it can: only a fragment that passes the alpha test may leave its depth, and a
+// smooth line's coverage reaches its alpha first.
 void pick_line_stages(GLContext* gc) {
   const RasterFlags flags = gc->raster_flags;
   const bool smooth = gc->enables.has(Enable::line_smooth);
+  const bool early_depth_test = !smooth && !flags.has(Raster::alpha_test);
   LineStageList& list = gc->sw.line_stages;
   list.count = 0;
   if (!smooth && flags.has(Raster::line_stipple)) list.add(line_stipple);
   list.add(line_clip);
   if (flags.has(Raster::ownership)) list.add(line_ownership_test);
-  if (!smooth && flags.has(Raster::depth_test)) list.add(line_depth_test);
+  if (early_depth_test && flags.has(Raster::depth_test)) list.add(line_depth_test);
   add_color_stages(gc, list);
   if (smooth) list.add(line_smooth_coverage);
   add_specular_stage(gc, list);
-  if (smooth && flags.has(Raster::depth_test)) list.add(line_depth_test);
   add_alpha_test_stage(gc, list);
+  if (!early_depth_test && flags.has(Raster::depth_test)) list.add(line_depth_test);
 
   list.store = line_store_for(gc);
   list.run = smooth || gc->line.width.aliased > 1 ? line_run_stages_wide : line_run_stages;

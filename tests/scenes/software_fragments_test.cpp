@@ -242,19 +242,27 @@ TEST_F(SoftwareFragments, DepthTestComparesAndWritesAsAsked) {
   }
 }
 
-TEST_F(SoftwareFragments, OnlyAnAliasedLineLeavesDepthWhereAlphaFails) {
+// A smooth line takes the row above the three roads.
+TEST_F(SoftwareFragments, NoFragmentThatFailsTheAlphaTestLeavesItsDepth) {
   start_software();
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_ALPHA_TEST);
+  const auto cover_rows = [](float left) {
+    for (Road road : all_roads) cover_box(road, {int(left), int(road), 4, 1});
+    glEnable(GL_LINE_SMOOTH);
+    draw_primitive(GL_LINES, {{left, 3.5f}, {left + 4, 3.5f}});
+    glDisable(GL_LINE_SMOOTH);
+  };
   glAlphaFunc(GL_NEVER, 0);
-  for (Road road : all_roads) cover_box(road, {0, int(road), 4, 1});
+  cover_rows(0);
   glAlphaFunc(GL_GREATER, 0.5f);
-  for (Road road : all_roads) cover_box(road, {4, int(road), 4, 1});
-  EXPECT_TRUE(shows_box(picture(), {4, 0, 4, 3}, white));
+  cover_rows(8);
+  EXPECT_TRUE(shows_box(picture(), {8, 0, 4, 4}, white));
   const StoredPixels depths = stored_depths();
-  for (Road road : all_roads) {
-    EXPECT_EQ(depths.at(2, int(road)), road == Road::line ? 0x7FFFu : 0xFFFFu);
-    EXPECT_EQ(depths.at(6, int(road)), 0x7FFFu);
+  for (int row = 0; row < 4; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(depths.at(2, row), 0xFFFFu);
+    EXPECT_EQ(depths.at(10, row), 0x7FFFu);
   }
 }
 
