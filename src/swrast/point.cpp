@@ -17,6 +17,16 @@ Color textured_color(GLContext* gc, const RasterVertex& vertex, bool textured) {
   return color;
 }
 
+// Texture, then the separate specular colour, then fog, as for every other fragment.
+Color shaded_color(GLContext* gc, const RasterVertex& vertex, bool textured) {
+  Color color = textured_color(gc, vertex, textured);
+  if (gc->raster_flags.has(Raster::separate_specular)) {
+    color = add_specular(gc, color, gc->buffers.draw->from_vertex(vertex.secondary));
+  }
+  if (gc->raster_flags.has(Raster::fog)) color = fog_color_by_factor(gc, color, vertex.fog);
+  return color;
+}
+
 void draw_square(GLContext* gc, const RasterVertex& vertex, int size, bool textured) {
   if (!within_reach(vertex)) return;
   // An odd square is centred on the pixel that holds the vertex, an even one on the nearest corner.
@@ -25,12 +35,7 @@ void draw_square(GLContext* gc, const RasterVertex& vertex, int size, bool textu
   const Rect square = rect_from_size(first(vertex.window.x), first(vertex.window.y), size, size);
 
   with_buffers(gc, [&] {
-    Color color = textured_color(gc, vertex, textured);
-    if (gc->raster_flags.has(Raster::separate_specular)) {
-      color = add_specular(gc, color, gc->buffers.draw->from_vertex(vertex.secondary));
-    }
-    if (gc->raster_flags.has(Raster::fog)) color = fog_color_by_factor(gc, color, vertex.fog);
-
+    const Color color = shaded_color(gc, vertex, textured);
     const uint32_t z = fragment_depth(&gc->buffers.depth, vertex.window.z);
     const Rect rect = intersect(square, gc->sw.bounds);
     for (int y = rect.y0; y < rect.y1; ++y) {
@@ -57,7 +62,6 @@ float disc_coverage(float dx, float dy, float radius) {
   return static_cast<float>(inside) / (std::size(samples) * std::size(samples));
 }
 
-// It gets neither fog nor the separate specular colour.
 void render_point_smooth(GLContext* gc, RasterVertex* vertex) {
   if (!within_reach(*vertex)) return;
   const Vec4& centre = vertex->window;
@@ -66,7 +70,7 @@ void render_point_smooth(GLContext* gc, RasterVertex* vertex) {
                     floor_to_int(centre.x + radius) + 1, floor_to_int(centre.y + radius) + 1};
 
   with_buffers(gc, [&] {
-    const Color color = textured_color(gc, *vertex, gc->raster_flags.has(Raster::texture));
+    const Color color = shaded_color(gc, *vertex, gc->raster_flags.has(Raster::texture));
     const uint32_t z = fragment_depth(&gc->buffers.depth, centre.z);
     for (int y = square.y0; y < square.y1; ++y) {
       for (int x = square.x0; x < square.x1; ++x) {

@@ -261,18 +261,41 @@ TEST_F(SoftwarePrimitives, APointIsASquareAroundItsPixelOrTheNearestCorner) {
   }
 }
 
-TEST_F(SoftwarePrimitives, ASmoothPointIsAnUnfoggedDiscAroundItsVertex) {
+// At an eye distance of 0.9 the fog takes half of the colour.
+TEST_F(SoftwarePrimitives, ASmoothPointIsAFoggedDiscAroundItsVertex) {
   start_software();
   add_up_coverage(160);
   glEnable(GL_POINT_SMOOTH);
   glEnable(GL_FOG);
+  glFogi(GL_FOG_MODE, GL_LINEAR);
+  glFogf(GL_FOG_END, 1.8f);
   for (float size : {1.0f, 7.5f}) {
     clear_to(black);
     glPointSize(size);
     draw_primitive(GL_POINTS, {{20.3f, 30.55f, -0.9f}});
     const auto inside = [size](double x, double y) { return std::hypot(x - 20.3, y - 30.55) <= size / 2; };
-    EXPECT_TRUE(shows(picture(), [&](int x, int y) { return grey(10 * samples_in(x, y, inside)); }));
+    EXPECT_TRUE(shows(picture(), [&](int x, int y) { return grey(5 * samples_in(x, y, inside)); }));
   }
+}
+
+TEST_F(SoftwarePrimitives, ASmoothPointTakesTheSeparateSpecularColourAsAnAliasedOneDoes) {
+  start_software();
+  constexpr float diffuse[] = {0.2f, 0.1f, 0.1f, 1}, specular[] = {0.3f, 0.7f, 0.5f, 1};
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, diffuse);
+  glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+  glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL_EXT, GL_SEPARATE_SPECULAR_COLOR_EXT);
+  glPointSize(7);
+  Rgb centres[2];
+  for (bool smooth : {false, true}) {
+    clear_to(black);
+    (smooth ? glEnable : glDisable)(GL_POINT_SMOOTH);
+    draw_primitive(GL_POINTS, {{20.5f, 30.5f}});
+    centres[smooth] = picture().at(20, 30);
+  }
+  EXPECT_GT(centres[0].green, centres[0].red);
+  EXPECT_EQ(centres[1], centres[0]);
 }
 
 }  // namespace
