@@ -81,9 +81,11 @@ bool make_current(ContextRecord* record, WindowRecord* window, bool new_window) 
     if (!record->made_current_once) {
       refresh_window_surfaces(window);
       // What another context or GDI has drawn there stays.
-      device_interface.set_pending_flag(gc, new_window && window->hwnd);
+      device_interface.set_pending_flag(gc, false);
     }
   }
+  // New buffers hold nothing yet, whichever context comes to them first.
+  if (new_window && window->hwnd) device_interface.set_pending_flag(gc, true);
   record->made_current_once = true;
   record->last_hwnd = window->hwnd;
   return true;

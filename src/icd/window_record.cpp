@@ -36,6 +36,13 @@ bool display_mode_changed(const WindowRecord* window) {
   return window->is_live_window() && get_display_mode(&mode) && mode != window->display_mode;
 }
 
+// A context that is bound to the window, was last released from it or was made for it may come back to it, and
+// must find its buffers and regions there.
+bool refers_to(const ContextRecord& record, const WindowRecord& window) {
+  if (record.window_record == &window || window.last_context == record.handle) return true;
+  return window.hwnd ? record.last_hwnd == window.hwnd : record.hdc == window.hdc;
+}
+
 void revalidate_window(ContextRecord* record) {
   GLContext* gc = record->context;
   const Rect& client = record->window_record->client;
@@ -86,9 +93,10 @@ void destroy_window_record(WindowRecord* window, uint32_t surface) {
 void window_records_release(const ContextRecord* deleted, uint32_t surface) {
   for (WindowRecord *window = window_list_head.next, *next; window; window = next) {
     next = window->next;
-    const bool left_behind =
-        window->last_context == deleted->handle || (window->hwnd && window->hwnd == deleted->last_hwnd);
-    if (left_behind && window->bind_count == 0) destroy_window_record(window, surface);
+    const bool left_behind = refers_to(*deleted, *window);
+    const bool still_used =
+        find_from(context_list_head.next, [&](const ContextRecord& record) { return refers_to(record, *window); });
+    if (left_behind && !still_used) destroy_window_record(window, surface);
   }
 }
 

@@ -51,7 +51,8 @@ struct WindowRecord {
 WindowRecord* find_window_record(HDC hdc, HWND hwnd);
 WindowRecord* create_window_record(HDC hdc, HWND hwnd, const ContextRecord* creator);
 void destroy_window_record(WindowRecord* window, uint32_t surface);
-// Destroys the records that a deleted context leaves behind, unless another context is bound to them.
+// Destroys the records that a context, deleted and out of the list, leaves behind, unless another context still
+// refers to them.
 void window_records_release(const ContextRecord* deleted, uint32_t surface);
 void destroy_all_window_records();
 

@@ -181,6 +181,43 @@ TEST_F(ContextLife, ChangesContextAndWindowWithoutARelease) {
   EXPECT_FALSE(wglGetProcAddress("glUnlockArraysEXT") || is_subclassed(dc));
 }
 
+// The window's buffers and regions are the window's, whichever of its contexts is deleted.
+TEST_F(ContextLife, DeletingAContextLeavesTheWindowOfTheOthersAlone) {
+  constexpr GLenum back_region = 1;
+  start({.double_buffered = true});
+  void* second = create_context(dc);
+  ASSERT_TRUE(wglMakeCurrent(dc, second));
+  use_pixel_coordinates(64, 64);
+  glEnable(GL_DEPTH_TEST);
+  clear_to(blue);
+  draw_box(box, red);
+  const GLuint region = GL_EXTENSION(glNewBufferRegion)(back_region);
+  GL_EXTENSION(glReadBufferRegion)(region, 0, 0, 64, 64);
+  ASSERT_TRUE(wglMakeCurrent(nullptr, nullptr));
+  ASSERT_TRUE(wglDeleteContext(wglCreateContext(dc)));
+
+  ASSERT_TRUE(wglMakeCurrent(dc, second));
+  EXPECT_TRUE(is_subclassed(dc));
+  draw_box({0, 0, 64, 64}, green, -0.5f);  // behind the red box, in front of what was cleared
+  EXPECT_TRUE(shows_box(picture(), box, red, green));
+  EXPECT_EQ(GL_EXTENSION(glNewBufferRegion)(back_region), region + 1);
+  clear_to(yellow);
+  GL_EXTENSION(glDrawBufferRegion)(region, 0, 0, 64, 64, 0, 0);
+  EXPECT_TRUE(shows_box(picture(), box, red, blue));
+}
+
+// As at its first window, a context that comes to a new one finds its buffers cleared with the values in force.
+TEST_F(ContextLife, FindsTheBuffersOfAnotherWindowCleared) {
+  start({.double_buffered = true});
+  EXPECT_TRUE(draws(dc));
+  void* second = open_window({.x = 200, .double_buffered = true});
+  glClearColor(0, 1, 0, 0);
+  glEnable(GL_DEPTH_TEST);
+  ASSERT_TRUE(wglMakeCurrent(second, context));
+  draw_box(box, red);
+  EXPECT_TRUE(shows_box(picture(second), box, red, green));
+}
+
 TEST_F(ContextLife, OutlivesItsWindow) {
   start({.double_buffered = true});
   draw_box(box, red);
