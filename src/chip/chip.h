@@ -16,6 +16,10 @@ inline constinit std::atomic<bool> hardware_enabled{false};
 // Makes the next drawing command validate.
 void request_revalidate(GLContext* gc);
 
+// Whether surfaces were made again since the last validation, and are owed a clear of colour and depth. The caller
+// gives it to them, and the validation then does not.
+bool take_deferred_clear(GLContext* gc);
+
 // Whether the chip culls, which it does for filled polygons only.
 void update_cull_bits(GLContext* gc, bool on);
 

@@ -213,4 +213,6 @@ void update_cull_bits(GLContext* gc, bool on) {
 
 void request_revalidate(GLContext* gc) { invalidate(gc, {}); }
 
+bool take_deferred_clear(GLContext* gc) { return std::exchange(gc->device.deferred_clear, false); }
+
 }  // namespace zephrel

@@ -17,6 +17,12 @@ void clear_color_buffers(GLContext* gc) {
   if (target == GL_BACK || target == GL_FRONT_AND_BACK) buffers.back.clear(&buffers.back);
 }
 
+void clear_buffers(GLContext* gc, GLbitfield mask) {
+  if (mask & GL_COLOR_BUFFER_BIT) clear_color_buffers(gc);
+  if ((mask & GL_STENCIL_BUFFER_BIT) && gc->visual.has_stencil) stencil_clear(gc);
+  if ((mask & GL_DEPTH_BUFFER_BIT) && gc->visual.has_depth) gc->buffers.depth.clear(&gc->buffers.depth);
+}
+
 }  // namespace
 
 void APIENTRY glClear(GLbitfield mask) {
@@ -30,9 +36,13 @@ void APIENTRY glClear(GLbitfield mask) {
   if (mask & ~all_buffers) return gl_record_error(GL_INVALID_VALUE);
   if (!hardware_enabled || gc->render_mode != GL_RENDER) return;
 
-  if (mask & GL_COLOR_BUFFER_BIT) clear_color_buffers(gc);
-  if ((mask & GL_STENCIL_BUFFER_BIT) && gc->visual.has_stencil) stencil_clear(gc);
-  if ((mask & GL_DEPTH_BUFFER_BIT) && gc->visual.has_depth) gc->buffers.depth.clear(&gc->buffers.depth);
+  clear_buffers(gc, mask);
+  // Surfaces made again in the course of the clear may have missed it. They are owed a clear of colour and depth at
+  // the next validation, which a frame that only clears would not reach: they have it now, once, with the state
+  // validated for them.
+  if (!take_deferred_clear(gc)) return;
+  validate_if_needed(gc);
+  clear_buffers(gc, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 // No accumulation operation is carried out.

@@ -280,6 +280,27 @@ TEST_F(WindowEvents, LostSurfacesComeBackCleared) {
   }
 }
 
+// A frame may hold nothing but its clear, and surfaces that come back in the course of it must show that.
+TEST_F(WindowEvents, AFrameThatOnlyClearsShowsItsClearOnSurfacesThatCameBack) {
+  for (bool double_buffered : {false, true}) {
+    for (bool under_a_saver : {false, true}) {
+      SCOPED_TRACE(testing::Message() << double_buffered << under_a_saver);
+      start({.double_buffered = double_buffered});
+      EXPECT_TRUE(draws());
+      if (under_a_saver) {
+        void* saver = open_plain_window(300, 0, 8, 8, saver_class);
+        ASSERT_TRUE(change_display_mode({320, 200, 16}));
+        zsim_close_window(saver);
+      } else {
+        lose_surfaces();
+      }
+      clear_to(green);
+      EXPECT_TRUE(shows_only(picture(), green));
+      EXPECT_TRUE(draws());
+    }
+  }
+}
+
 TEST_F(WindowEvents, IndexedTrianglesFindBuffersThatComeBackUnderTheirLock) {
   start();
   EXPECT_TRUE(draws());
