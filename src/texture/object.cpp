@@ -134,6 +134,11 @@ GLuint bound_texture_name(const GLContext* gc, GLenum target) { return bound_tex
 
 void invalidate_texture(GLContext* gc) { invalidate(gc, Dirty::texture | Dirty::texture_enable); }
 
+bool names_texture_of_another_target(GLContext* gc, TextureTarget target, GLuint name) {
+  const TextureObject* texture = name == 0 ? nullptr : find_texture(gc, name);
+  return texture && texture->target != target;
+}
+
 bool bind_texture(GLContext* gc, TextureTarget target, GLuint name) {
   const SharedObjectsLock lock;
   TextureTargetSlot& slot = gc->texture.slot(target);

@@ -69,6 +69,9 @@ std::optional<TextureTarget> bindable_target(GLenum target);
 // False, with the error recorded, when the binding stays as it was.
 bool bind_texture(GLContext* gc, TextureTarget target, GLuint name);
 
+// Under the SharedObjectsLock: whether binding the name would be refused, for a texture of the other dimension.
+bool names_texture_of_another_target(GLContext* gc, TextureTarget target, GLuint name);
+
 // Replaces an object's parameters.
 void set_texture_parameters(GLContext* gc, TextureObject* texture, const TextureParameters& parameters);
 

@@ -197,6 +197,8 @@ void restore_texture_attributes(GLContext* gc, const TextureAttributes& saved) {
   for (int i = 0; i < bindable_target_count; ++i) {
     const auto target = static_cast<TextureTarget>(i);
     const auto& [name, parameters] = saved.bindings[i];
+    // A name deleted and given to a texture of the other dimension since cannot be bound here again.
+    if (names_texture_of_another_target(gc, target, name)) continue;
     if (gc->texture.bound(target)->name == name || bind_texture(gc, target, name)) {
       set_texture_parameters(gc, gc->texture.bound(target), parameters);
     }

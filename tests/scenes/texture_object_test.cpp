@@ -176,4 +176,31 @@ TEST_F(TextureObjects, PopAttribBringsBackBindingParametersAndEnvironment) {
   EXPECT_EQ(mode, GL_EYE_LINEAR);
 }
 
+// A name saved for one target may have become a texture of the other since. That binding stays as it is.
+TEST_F(TextureObjects, PopAttribRestoresWhatItCanWithoutAnError) {
+  constexpr GLuint one_d = 3, two_d = 4;
+  start();
+  glBindTexture(GL_TEXTURE_1D, one_d);
+  glBindTexture(GL_TEXTURE_2D, two_d);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+  glPushAttrib(GL_TEXTURE_BIT);
+  glDeleteTextures(1, &one_d);
+  glBindTexture(GL_TEXTURE_2D, one_d);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+  glPopAttrib();
+
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  GLint bound_1d = -1, mode = -1;
+  glGetIntegerv(GL_TEXTURE_BINDING_1D, &bound_1d);
+  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+  EXPECT_EQ(bound_1d, 0);
+  EXPECT_EQ(mode, GL_MODULATE);
+  EXPECT_EQ(bound_2d(), GLint{two_d});
+  EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), GL_CLAMP);
+  glBindTexture(GL_TEXTURE_2D, one_d);
+  EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), GL_REPEAT);
+  EXPECT_EQ(parameter(GL_TEXTURE_WRAP_T), GL_CLAMP);
+}
+
 }  // namespace
