@@ -24,18 +24,15 @@ PixelMap* find_map(GLContext* gc, GLenum name) {
 }
 
 bool is_map_size(GLenum name, GLsizei size) {
-  if (size < 0 || size > limits::pixel_map_size) return false;
+  if (size < 1 || size > limits::pixel_map_size) return false;
   return !takes_indices(name) || std::has_single_bit(unsigned(size));
 }
 
-// A size of 0 gives the initial map. On failure the map stays as it was.
+// On failure the map stays as it was.
 bool resize_map(GLContext* gc, PixelMap* map, int size) {
   if (map->table && map->size == size) return true;
-  PixelMap resized;
-  if (size > 0) {
-    resized = {size, allocate<PixelMapEntry>(gc, size)};
-    if (!resized.table) return false;
-  }
+  const PixelMap resized{size, allocate<PixelMapEntry>(gc, size)};
+  if (!resized.table) return false;
   deallocate(gc, map->table);
   *map = resized;
   return true;

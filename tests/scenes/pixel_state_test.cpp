@@ -78,11 +78,6 @@ TEST_F(Pixels, MapsConvertTheirEntriesBothWays) {
   glPixelMapusv(GL_PIXEL_MAP_S_TO_S, 2, &shorts[1]);
   glGetPixelMapuiv(GL_PIXEL_MAP_S_TO_S, ints.data());
   EXPECT_EQ(ints, (std::vector<GLuint>{0x8000, 0xFFFF, 0xFFFFFFFF}));
-
-  glPixelMapfv(GL_PIXEL_MAP_R_TO_R, 0, nullptr);
-  EXPECT_EQ(get(GL_PIXEL_MAP_R_TO_R_SIZE), 1);
-  glGetPixelMapfv(GL_PIXEL_MAP_R_TO_R, floats.data());
-  EXPECT_EQ(floats, (std::vector<float>{0, 1}));
 }
 
 TEST_F(Pixels, RefusedMapLeavesTheOldOne) {
@@ -91,8 +86,8 @@ TEST_F(Pixels, RefusedMapLeavesTheOldOne) {
   const float old_values[] = {1, 0.5f};
   for (GLenum map : {GL_PIXEL_MAP_I_TO_R, GL_PIXEL_MAP_G_TO_G}) {
     glPixelMapfv(map, 2, old_values);
-    std::vector<int> sizes{-1, 131072, 65537};
-    if (map == GL_PIXEL_MAP_I_TO_R) sizes.insert(sizes.end(), {0, 3});
+    std::vector<int> sizes{-1, 0, 131072, 65537};
+    if (map == GL_PIXEL_MAP_I_TO_R) sizes.push_back(3);
     for (int size : sizes) {
       glPixelMapfv(map, size, values.data());
       EXPECT_EQ(glGetError(), GLenum{GL_INVALID_VALUE}) << size;
