@@ -69,7 +69,7 @@ constexpr float to_unit(uint32_t c) { return static_cast<float>(c) * std::bit_ca
 constexpr float to_unit(float c) { return c; }
 constexpr float to_unit(double c) { return static_cast<float>(c); }
 
-// What depth 1.0 becomes in a hit record; the largest integer that a query reports is half of it.
+// What depth 1.0 becomes in a hit record.
 inline constexpr float uint_scale = 4294964992.0f;
 
 }  // namespace zephrel

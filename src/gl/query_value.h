@@ -13,7 +13,8 @@
 
 namespace zephrel {
 
-constexpr GLint color_to_query_int(double unit) { return floor_to_int(unit * (uint_scale / 2)); }
+// 1.0 is the largest integer.
+constexpr GLint color_to_query_int(double unit) { return floor_to_int(unit * double{INT32_MAX}); }
 
 class QueryValue {
  public:

@@ -228,7 +228,7 @@ TEST_F(State, EachCapabilityHasABitOfItsOwn) {
 }
 
 TEST_F(State, QueriesConvertByTheKindOfValue) {
-  constexpr double one = 2147482496;
+  constexpr double one = INT_MAX;
   glColor4f(1, 0, 0, 1);
   glLineWidth(2.5);
   glPolygonOffset(-2.5, 0.25);
@@ -245,7 +245,7 @@ TEST_F(State, QueriesConvertByTheKindOfValue) {
 
 // Those kept in the buffers' units, too, give 1.0 as the largest integer and a half as half of it.
 TEST_F(State, IntegerColoursFollowOneRule) {
-  constexpr double one = 2147482496, half = 1073741248;
+  constexpr double one = INT_MAX, half = INT_MAX / 2;
   const GLfloat colour[] = {1, 0.5f, 0, 1};
   glLightfv(GL_LIGHT0, GL_SPECULAR, colour);
   glMaterialfv(GL_FRONT, GL_EMISSION, colour);
