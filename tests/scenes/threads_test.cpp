@@ -215,6 +215,37 @@ TEST_F(Threads, APrimitiveFollowsWhatAnotherThreadMakesOfItsTexture) {
   }
 }
 
+// While one thread shares the textures of its context into another's, the other's thread binds and draws: it finds
+// the names of one space or of the other at any moment, and then the shared ones.
+TEST_F(Threads, ShareIntoAContextThatAnotherThreadDrawsWith) {
+  start({.width = cell, .height = cell});
+  for (GLuint name = 1; name <= lasting_textures; ++name) give_image(name, 8, GL_RGB);
+  void* window = open_window({.x = 200, .width = cell, .height = cell});
+  void* taker = create_context(window);
+  std::atomic<bool> sharing = true;
+  std::barrier both_there(2);
+  std::jthread drawing([&] {
+    EXPECT_TRUE(wglMakeCurrent(window, taker));
+    use_pixel_coordinates(cell, cell);
+    glEnable(GL_TEXTURE_2D);
+    both_there.arrive_and_wait();
+    for (GLuint name = 1; sharing.load(std::memory_order_relaxed); name = name % lasting_textures + 1) {
+      glBindTexture(GL_TEXTURE_2D, name);
+      if (glIsTexture(name)) draw_cell(white);
+    }
+    for (GLuint name = 1; name <= lasting_textures; ++name) {
+      glBindTexture(GL_TEXTURE_2D, name);
+      draw_cell(white);
+      EXPECT_TRUE(shows_only(picture(window), color_of(name))) << name;
+    }
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    wglMakeCurrent(nullptr, nullptr);
+  });
+  both_there.arrive_and_wait();
+  for (int round = 0; round < rounds * 10; ++round) EXPECT_TRUE(wglShareLists(context, taker));
+  sharing = false;
+}
+
 TEST_F(Threads, DrawIntoAWindowWhileItsOwnThreadChangesItAndTheDisplay) {
   constexpr int side = 16;
   start({.display_width = 128, .display_height = 64, .width = side, .height = side, .double_buffered = true});
