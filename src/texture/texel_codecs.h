@@ -46,12 +46,8 @@ struct Argb1555 {
   }
   static constexpr uint8_t alpha(uint32_t t) { return t & 0x8000 ? 0xFF : 0; }
 
-  // Texels are scaled and truncated, while palette entries are widened as the chip does it.
+  // Texels and palette entries alike are widened as the chip does it, so that software sees what the chip draws.
   static constexpr Texel unpack(uint32_t t) {
-    const auto field = [t](int shift) { return uint8_t((t >> shift & 0x1F) * 255 / 31); };
-    return Argb8888::unpack(Argb8888::pack(field(10), field(5), field(0), alpha(t)));
-  }
-  static constexpr Texel unpack_entry(uint32_t t) {
     const auto field = [t](int shift) { return widen_field(t >> shift & 0x1F, 5); };
     return Argb8888::unpack(Argb8888::pack(field(10), field(5), field(0), alpha(t)));
   }
@@ -99,7 +95,7 @@ Texel decode_texel(const uint8_t* texel, uint32_t, const FetchState&) {
 
 inline Texel decode_index(const uint8_t* texel, uint32_t, const FetchState& state) {
   const uint32_t entry = state.palette->entries[*texel];
-  return state.palette->code == ChipTexelFormat::index_1555 ? Argb1555::unpack_entry(entry) : Argb4444::unpack(entry);
+  return state.palette->code == ChipTexelFormat::index_1555 ? Argb1555::unpack(entry) : Argb4444::unpack(entry);
 }
 
 }  // namespace zephrel

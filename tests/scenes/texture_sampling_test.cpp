@@ -233,6 +233,27 @@ TEST_F(TextureSampling, ALineTakesItsLevelFromTheChangeAlongIt) {
   }
 }
 
+// A field of five bits repeats its top bits below it, as the chip widens it, on both roads and when it is read back.
+TEST_F(TextureSampling, FiveBitFieldsWidenAsTheChipWidensThem) {
+  start();
+  use_texture(1);
+  const auto field = [](int x, int y, int channel) { return (x + 16 * y + 11 * channel) % 32; };
+  const auto widened = [&](int x, int y, int channel) { return field(x, y, channel) * 33 >> 2; };
+  const TexelImage image(16, 16, [&](int x, int y) {
+    return Rgba{uint8_t(field(x, y, 0) << 3), uint8_t(field(x, y, 1) << 3), uint8_t(field(x, y, 2) << 3), 255};
+  });
+  const auto expected = [&](int x, int y) {
+    return Rgb{widened(x / 4, y / 4, 0), widened(x / 4, y / 4, 1), widened(x / 4, y / 4, 2)};
+  };
+  for (GLenum format : {GL_RGB5_A1, GL_RGB5}) {
+    load_image(format, image);
+    EXPECT_TRUE(both_show([] { draw_textured({0, 0, 64, 64}); }, expected)) << format;
+    const TexelImage read = read_image();
+    EXPECT_EQ(read.at(15, 15).rgb(), expected(63, 63));
+    EXPECT_EQ(read.at(6, 1).rgb(), expected(24, 4));
+  }
+}
+
 TEST_F(TextureSampling, WildCoordinatesStayInsideTheTexture) {
   start();
   for (int border : {0, 1}) {
