@@ -78,16 +78,14 @@ void follow_chip_depths(const GLContext* gc, const LineAxes& axes, const RasterV
   step = per_pixel * axes.direction;
 }
 
-// Sets the step of SpanInfo to that from one fragment to the next, and gives the attributes at the first vertex.
+// Sets the step of SpanInfo to that from one fragment to the next, and gives the attributes at the first vertex. The
+// level of detail follows the texture along the line, by the pixel of its length.
 Attributes line_attributes(GLContext* gc, const LineAxes& axes, const RasterVertex& a, const RasterVertex& b) {
-  Attributes at_a = attributes_of(gc, a), at_b = attributes_of(gc, b);
-  if (gc->raster_flags.has(Raster::texture)) {
-    for (Attributes* at : {&at_a, &at_b}) {
-      set_level_of_detail(*at, gc->texture.procs.lambda_line(gc, a, b, texture_point(*at)));
-    }
-  }
+  Attributes at_a = attributes_of(gc, a);
   SpanInfo& span = gc->sw.span;
-  span.step = (at_b - at_a) * (1 / axes.major_length);
+  span.step = (attributes_of(gc, b) - at_a) * (1 / axes.major_length);
+  const double slope = axes.slope();
+  span.texture_gradients = {texture_point(span.step * (1 / math::sqrt(1 + slope * slope))), {}};
   follow_chip_depths(gc, axes, a, b, at_a, span.step.z);
   return at_a;
 }

@@ -35,7 +35,6 @@ inline RasterVertex fogged(const GLContext* gc, RasterVertex vertex, const Raste
   return vertex;
 }
 
-// Without the level of detail, which depends on the whole primitive.
 inline Attributes attributes_of(const GLContext* gc, const RasterVertex& vertex) {
   const ColorSurface& surface = *gc->buffers.draw;
   const RasterVertex& colored = interpolates_color(gc) ? vertex : *gc->vb.provoking_vertex_record;
@@ -45,17 +44,26 @@ inline Attributes attributes_of(const GLContext* gc, const RasterVertex& vertex)
           textured ? Vec4{texcoord.x, texcoord.y, 0, texcoord.w} * vertex.window.w : Vec4{}, vertex.window.z};
 }
 
-constexpr TexturePoint texture_point(const Attributes& a) { return {a.texture.x, a.texture.y, a.texture.w}; }
+constexpr TexturePoint texture_point(const Vec4& texture) { return {texture.x, texture.y, texture.w}; }
+constexpr TexturePoint texture_point(const Attributes& a) { return texture_point(a.texture); }
 
-// It is kept times q, so that the division for each fragment gives it back.
-constexpr void set_level_of_detail(Attributes& a, float rho2) { a.texture.z = rho2 * a.texture.w; }
+// Whether q has a reciprocal to divide by: whatever its sign, unless it is 0 or below 2^-127, or not finite.
+inline bool divides(float q) {
+  constexpr uint32_t least = 0x3FFFFF, infinity = 0x7F800000;  // as patterns of the magnitude
+  return (std::bit_cast<uint32_t>(q) & 0x7FFFFFFF) - least < infinity - least;
+}
 
-// `coordinates` as in Attributes.
-inline void apply_texture(GLContext* gc, Color* color, const Vec4& coordinates) {
-  // Below this pattern, read as a signed number, q is negative or too small to divide by.
-  constexpr int32_t least_q = 0x3FFFFF;
-  const Vec4 divided = std::bit_cast<int32_t>(coordinates.w) >= least_q ? coordinates * (1 / coordinates.w) : Vec4{};
-  gc->texture.procs.fragment(gc, color, divided.x, divided.y, divided.z);
+// `coordinates` as in Attributes, at a fragment of a primitive whose coordinates change by `gradients`. Unless Scaled,
+// the texture needs no level of detail. A q with nothing to divide by gives the texel at (0, 0).
+template <bool Scaled = true>
+void apply_texture(GLContext* gc, Color* color, const Vec4& coordinates, const TextureGradients& gradients) {
+  const TextureUnitProcs& unit = gc->texture.procs;
+  const float q = coordinates.w;
+  if (!divides(q)) [[unlikely]]
+    return unit.fragment(gc, color, 0, 0, 0);
+  const float inverse_q = 1 / q;
+  const float rho2 = Scaled ? unit.lambda(gc, texture_point(coordinates), gradients.d_dx, gradients.d_dy) : 0;
+  unit.fragment(gc, color, coordinates.x * inverse_q, coordinates.y * inverse_q, rho2);
 }
 
 constexpr Attributes operator+(const Attributes& a, const Attributes& b) {

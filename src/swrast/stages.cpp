@@ -36,13 +36,25 @@ struct LinearWalk {
   void advance() { value = value + step; }
 };
 
+template <bool Scaled>
 struct Texture {
   template <bool Masked>
   static void run(GLContext* gc) {
     const SpanInfo& span = gc->sw.span;
     LinearWalk<Vec4> coordinates{span.start.texture, span.step.texture};
-    const auto texture = [&](int i) { apply_texture(gc, &span.colors[i], coordinates.value); };
+    const auto texture = [&](int i) {
+      apply_texture<Scaled>(gc, &span.colors[i], coordinates.value, span.texture_gradients);
+    };
     for_each_fragment<Masked>(span, texture, coordinates);
+  }
+};
+
+// The texture's stage is picked with its other procedures, which may change while the stage lists stand.
+struct TextureOfUnit {
+  template <bool Masked>
+  static void run(GLContext* gc) {
+    const Stage& stage = gc->texture.procs.span;
+    (Masked ? stage.masked : stage.plain)(gc);
   }
 };
 
@@ -61,7 +73,7 @@ struct AlphaTest {
   }
 };
 
-constexpr Stage span_texture = stage_of<Texture>;
+constexpr Stage span_texture = stage_of<TextureOfUnit>;
 constexpr Stage span_alpha_test = stage_of<AlphaTest>;
 
 }  // namespace
@@ -72,6 +84,8 @@ void add_color_stages(const GLContext* gc, StageList& list, AlphaUse alpha) {
   list.add({shade, shade});
   if (gc->raster_flags.has(Raster::texture)) list.add(span_texture);
 }
+
+Stage texture_stage(bool scaled) { return scaled ? stage_of<Texture<true>> : stage_of<Texture<false>>; }
 
 AlphaUse alpha_use(const GLContext* gc) {
   const bool read =

@@ -16,6 +16,9 @@ void add_color_stages(const GLContext* gc, StageList& list, AlphaUse alpha = Alp
 void add_specular_stage(const GLContext* gc, StageList& list);
 void add_alpha_test_stage(const GLContext* gc, StageList& list);
 
+// Texturing, with a level of detail for each fragment where the filters need one.
+Stage texture_stage(bool scaled);
+
 // Runs every stage but the store.
 inline void run_stages(GLContext* gc, const StageList& list) {
   gc->sw.span.survivors = Survivors::all;

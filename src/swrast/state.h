@@ -8,6 +8,7 @@
 #include "base/vec.h"
 #include "gl/procedures.h"
 #include "swrast/buffers.h"
+#include "swrast/texturing.h"
 
 namespace zephrel {
 
@@ -17,7 +18,7 @@ inline constexpr int max_span = 2048;
 // What varies over a primitive: the values at one place, or their change over some distance.
 struct Attributes {
   Color color, secondary;  // in buffer units
-  Vec4 texture;            // s, t, the level of detail times q, and q, all times the perspective factor
+  Vec4 texture;            // s, t, 0 and q, all times the perspective factor
   double z;                // window depth
 };
 
@@ -41,7 +42,8 @@ struct SpanInfo {
   LinePath path;  // a line's
   int count;
   Attributes start, step;
-  Color* colors;  // max_span of them
+  TextureGradients texture_gradients;  // for the level of detail
+  Color* colors;                       // max_span of them
   Survivors survivors;
   FragmentMask mask;      // valid while only some survive
   ColorSurface* surface;  // what the store stage writes

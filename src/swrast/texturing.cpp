@@ -4,7 +4,7 @@
 #include <bit>
 
 #include "base/rounding.h"
-#include "pipeline/raster_vertex.h"
+#include "swrast/stages.h"
 #include "swrast/texture_env.h"
 #include "texture/residency.h"
 #include "texture/texture.h"
@@ -146,27 +146,16 @@ float squared_texels(const GLContext* gc, float ds, float dt) {
   return across * across + down * down;
 }
 
-// By the texels between the pixels on either side of the vertex. (s + ds) / (q + dq) - (s - ds) / (q - dq) is brought
-// over one denominator, since the difference of the quotients would lose the digits that decide the level.
+// By how fast s / q and t / q change there: (ds q - s dq) / q^2 across and down, as the chip works it out.
 float texture_lambda(GLContext* gc, const TexturePoint& at, const TexturePoint& d_dx, const TexturePoint& d_dy) {
   const auto per_pixel = [&](const TexturePoint& d) {
-    const float scale = 1 / (at.q * at.q - d.q * d.q);
-    return squared_texels(gc, (d.s * at.q - at.s * d.q) * scale, (d.t * at.q - at.t * d.q) * scale);
+    return squared_texels(gc, d.s * at.q - at.s * d.q, d.t * at.q - at.t * d.q);
   };
-  return std::max(per_pixel(d_dx), per_pixel(d_dy));
-}
-
-// By the rate at which s / q and t / q change along the line at one of its ends.
-float texture_lambda_line(GLContext* gc, const RasterVertex& a, const RasterVertex& b, const TexturePoint& at) {
-  const Vec4 change = b.texcoord * b.window.w - a.texcoord * a.window.w;
-  const Vec4 run = b.window - a.window;
-  const float inverse_q = 1 / at.q, relative_dq = change.w * inverse_q;
-  return squared_texels(gc, (change.x - at.s * relative_dq) * inverse_q, (change.y - at.t * relative_dq) * inverse_q) /
-         (run.x * run.x + run.y * run.y);
+  const float inverse_q2 = 1 / (at.q * at.q);
+  return std::max(per_pixel(d_dx), per_pixel(d_dy)) * inverse_q2 * inverse_q2;
 }
 
 float texture_lambda_zero(GLContext*, const TexturePoint&, const TexturePoint&, const TexturePoint&) { return 0; }
-float texture_lambda_line_zero(GLContext*, const RasterVertex&, const RasterVertex&, const TexturePoint&) { return 0; }
 
 void pick_filters(Unit& unit, const TextureParameters& parameters) {
   const GLenum min_filter = parameters.min_filter;
@@ -175,7 +164,7 @@ void pick_filters(Unit& unit, const TextureParameters& parameters) {
                   : parameters.mipmapped() ? texture_fragment_general
                                            : texture_fragment_minmag;
   unit.lambda = one_filter ? texture_lambda_zero : texture_lambda;
-  unit.lambda_line = one_filter ? texture_lambda_line_zero : texture_lambda_line;
+  unit.span = texture_stage(!one_filter);
   unit.minify = filter_for(min_filter);
   unit.magnify = filter_for(parameters.mag_filter);
   const bool one_level = min_filter == GL_NEAREST_MIPMAP_NEAREST || min_filter == GL_LINEAR_MIPMAP_NEAREST;
@@ -193,7 +182,7 @@ void pick_for_texture(GLContext* gc, TextureObject* texture) {
     // Another context has made it incomplete since this one's validation.
     unit.fragment = texture_fragment_none;
     unit.lambda = texture_lambda_zero;
-    unit.lambda_line = texture_lambda_line_zero;
+    unit.span = texture_stage(false);
     return;
   }
   pick_filters(unit, texture->parameters);

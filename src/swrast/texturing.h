@@ -2,18 +2,23 @@
 #pragma once
 
 #include "base/vec.h"
+#include "swrast/buffers.h"
 #include "texture/texel.h"
 
 namespace zephrel {
 
 struct GLContext;
-struct RasterVertex;
 struct TextureLevel;
 struct TextureUnitProcs;
 
 // s, t and q, each multiplied by the vertex's perspective factor; or their change from one pixel to the next.
 struct TexturePoint {
   float s, t, q;
+};
+
+// The change of a primitive's TexturePoint over a pixel, across and down; for a line, along it and none.
+struct TextureGradients {
+  TexturePoint d_dx, d_dy;
 };
 
 // A sampler takes s and t in texels, a filter in units of the texture's size.
@@ -25,9 +30,10 @@ struct TextureUnitProcs {
   // Applies the texture to a colour in buffer units. s and t are divided by q; rho2 is the squared scale factor.
   void (*fragment)(GLContext* gc, Color* color, float s, float t, float rho2);
 
-  // The squared scale factor at a vertex of a polygon, and at one end of the line from a to b.
+  // The squared scale factor at a fragment, from its own TexturePoint and the primitive's gradients.
   float (*lambda)(GLContext* gc, const TexturePoint& at, const TexturePoint& d_dx, const TexturePoint& d_dy);
-  float (*lambda_line)(GLContext* gc, const RasterVertex& a, const RasterVertex& b, const TexturePoint& at);
+
+  Stage span;  // textures the run in SpanInfo
 
   TextureFilterFn magnify, minify;
   TextureSamplerFn nearest, linear;

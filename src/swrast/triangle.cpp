@@ -71,7 +71,7 @@ void fill_triangle(GLContext* gc, const RasterVertex& a, const RasterVertex& b, 
   const auto row_of = [&](const Corner& corner) { return std::clamp(first_beyond(corner.y), bounds.y0, bounds.y1); };
   const int top_row = row_of(triangle.top), middle_row = row_of(triangle.middle), end_row = row_of(triangle.bottom);
   if (top_row == end_row) return;
-  gc->sw.span.step = triangle.d_dx;
+  set_span_steps(gc, triangle);
 
   LeftEdge left;
   Edge right;
@@ -123,22 +123,16 @@ bool triangle_plane_equation(GLContext* gc, const std::array<const RasterVertex*
   t.long_edge_left = area > 0;
 
   t.at_top = attributes_of(gc, *top);
-  Attributes at_middle = attributes_of(gc, *middle), at_bottom = attributes_of(gc, *bottom);
-  const auto find_gradients = [&, inverse_area = 1 / area] {
-    const Attributes to_middle = at_middle - t.at_top, to_bottom = at_bottom - t.at_top;
-    t.d_dx = to_middle * (long_edge.y * inverse_area) - to_bottom * (short_edge.y * inverse_area);
-    t.d_dy = to_bottom * (short_edge.x * inverse_area) - to_middle * (long_edge.x * inverse_area);
-  };
-  find_gradients();
-  if (gc->raster_flags.has(Raster::texture)) {
-    // The level of detail comes from the gradients, and then has its own.
-    const TexturePoint d_dx = texture_point(t.d_dx), d_dy = texture_point(t.d_dy);
-    for (Attributes* at : {&t.at_top, &at_middle, &at_bottom}) {
-      set_level_of_detail(*at, gc->texture.procs.lambda(gc, texture_point(*at), d_dx, d_dy));
-    }
-    find_gradients();
-  }
+  const double inverse_area = 1 / area;
+  const Attributes to_middle = attributes_of(gc, *middle) - t.at_top, to_bottom = attributes_of(gc, *bottom) - t.at_top;
+  t.d_dx = to_middle * (long_edge.y * inverse_area) - to_bottom * (short_edge.y * inverse_area);
+  t.d_dy = to_bottom * (short_edge.x * inverse_area) - to_middle * (long_edge.x * inverse_area);
   return true;
+}
+
+void set_span_steps(GLContext* gc, const Triangle& triangle) {
+  gc->sw.span.step = triangle.d_dx;
+  gc->sw.span.texture_gradients = triangle.texture_gradients();
 }
 
 void pick_triangle_procs(GLContext* gc) {

@@ -16,6 +16,7 @@ struct Triangle {
   Attributes at_top, d_dx, d_dy;
 
   Attributes at(double x, double y) const { return at_top + d_dx * (x - top.x) + d_dy * (y - top.y); }
+  TextureGradients texture_gradients() const { return {texture_point(d_dx), texture_point(d_dy)}; }
 };
 
 using SnapFn = Corner (*)(const GLContext* gc, const Vec4& window);
@@ -27,6 +28,9 @@ int first_beyond(double coordinate);
 // Moves the vertices onto a grid with `snap`. False when no area is left.
 bool triangle_plane_equation(GLContext* gc, const std::array<const RasterVertex*, 3>& vertices, SnapFn snap,
                              Triangle* triangle);
+
+// Gives the span pipeline the plane's steps, for rows that follow.
+void set_span_steps(GLContext* gc, const Triangle& triangle);
 
 void fill_triangle_smooth(GLContext* gc, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
 

@@ -63,14 +63,14 @@ void draw_partial_pixel(GLContext* gc, const Triangle& triangle, const SampleRun
 
   const Attributes at = triangle.at((box.x0 + box.x1) * 0.5 / samples, (box.y0 + box.y1) * 0.5 / samples);
   Color color = at.color;
-  if (flags.has(Raster::texture)) apply_texture(gc, &color, at.texture);
+  if (flags.has(Raster::texture)) apply_texture(gc, &color, at.texture, triangle.texture_gradients());
   if (flags.has(Raster::separate_specular)) color = add_specular(gc, color, at.secondary);
   color.a *= static_cast<float>(count) / (samples * samples);
   draw_fragment(gc, {x, y, fragment_depth(&gc->buffers.depth, static_cast<float>(at.z)), color});
 }
 
 void poly_smooth_run_setup(GLContext* gc, const Triangle& triangle, int left, int right, int y) {
-  gc->sw.span.step = triangle.d_dx;
+  set_span_steps(gc, triangle);
   draw_span(gc, left, right, y, triangle.at(left + 0.5, y + 0.5));
 }
 

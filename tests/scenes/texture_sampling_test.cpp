@@ -233,6 +233,48 @@ TEST_F(TextureSampling, ALineTakesItsLevelFromTheChangeAlongIt) {
   }
 }
 
+// (-s, -t, 0, -q) is the point (s, t, 0, q) of the texture. Here q grows to the right, so each pixel divides by its
+// own.
+TEST_F(TextureSampling, ANegativeQDividesLikeAPositiveOne) {
+  start();
+  use_texture(1);
+  const TexelImage image = load_noise(32, 16, 16);
+  // Odd factors keep the pixels' centres off the edges between texels.
+  const auto vertex = [](float sign, float x, float y) {
+    glTexCoord4f(sign * x / 13, sign * y / 57, 0, sign * (1 + x / 21));
+    glVertex2f(x, y);
+  };
+  const auto texel_at = [&](double x, double y) {
+    const double q = 1 + x / 21, s = x / 13 / q, t = y / 57 / q;
+    return image.at(int(16 * s) & 15, int(16 * t) & 15).rgb();
+  };
+  // A wide line's rows take the values of its middle.
+  const struct {
+    std::function<void(float)> draw;
+    std::function<Rgb(int, int)> expected;
+  } primitives[] = {
+      {[&](float sign) {
+         glBegin(GL_QUADS);
+         for (auto [x, y] : {std::pair{0, 0}, {64, 0}, {64, 64}, {0, 64}}) vertex(sign, x, y);
+         glEnd();
+       },
+       [&](int x, int y) { return texel_at(x + 0.5, y + 0.5); }},
+      {[&](float sign) {
+         glLineWidth(3);
+         glBegin(GL_LINES), vertex(sign, 0, 30.5f), vertex(sign, 64, 30.5f), glEnd();
+         glLineWidth(1);
+       },
+       [&](int x, int y) { return std::abs(y - 30) > 1 ? black : texel_at(x + 0.5, 30.5); }},
+  };
+  for (const auto& [draw, expected] : primitives) {
+    for (Road road : {Road::chip, Road::software}) {
+      const Picture positive = drawn_by(road, [&] { draw(1); });
+      EXPECT_TRUE(shows(positive, expected)) << int(road);
+      EXPECT_TRUE(same_picture(drawn_by(road, [&] { draw(-1); }), positive)) << int(road);
+    }
+  }
+}
+
 // A field of five bits repeats its top bits below it, as the chip widens it, on both roads and when it is read back.
 TEST_F(TextureSampling, FiveBitFieldsWidenAsTheChipWidensThem) {
   start();
@@ -251,6 +293,46 @@ TEST_F(TextureSampling, FiveBitFieldsWidenAsTheChipWidensThem) {
     const TexelImage read = read_image();
     EXPECT_EQ(read.at(15, 15).rgb(), expected(63, 63));
     EXPECT_EQ(read.at(6, 1).rgb(), expected(24, 4));
+  }
+}
+
+// One level of difference is 40 steps of red. On a ground plane and a wall that recede from 1 to 50 units, the scale
+// changes from row to row, and on the wall along each row too. Software follows it at each pixel; a level of detail
+// taken at the vertices would be ruled by the far ones.
+TEST_F(TextureSampling, ARecedingPlaneTakesTheChipsLevels) {
+  start({.width = 128, .height = 128});
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glFrustum(-1, 1, -1, 1, 1, 60);
+  glMatrixMode(GL_MODELVIEW);
+  // A texture's width for every 4 units.
+  const auto corner = [](float s, float t, float x, float y, float z) {
+    glTexCoord2f(s / 4, t / 4);
+    glVertex3f(x, y, z);
+  };
+  const std::function<void()> ground = [&] {
+    glBegin(GL_QUADS), corner(-8, 1, -8, -1, -1), corner(8, 1, 8, -1, -1), corner(8, 50, 8, -1, -50),
+        corner(-8, 50, -8, -1, -50), glEnd();
+  };
+  const std::function<void()> wall = [&] {
+    glBegin(GL_QUADS), corner(1, -1, -1, -1, -1), corner(50, -1, -1, -1, -50), corner(50, 1, -1, 1, -50),
+        corner(1, 1, -1, 1, -1), glEnd();
+  };
+  // Along the ground, where the scale along the line is the ground's.
+  const auto line = [&] { glBegin(GL_LINES), corner(0, 1, 0.01f, -1, -1), corner(0, 50, 0.01f, -1, -50), glEnd(); };
+  for (GLenum filter : {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR}) {
+    load_graded_levels(filter);
+    for (const auto& draw : {ground, wall}) {
+      const Picture by_chip = drawn_by(Road::chip, draw);
+      EXPECT_GE(by_chip.count({240, 255, 0}, 20), 20);
+      EXPECT_GE(by_chip.count({0, 255, 0}, 20), 200);
+      EXPECT_TRUE(same_picture(drawn_by(Road::software, draw), by_chip, {40, 8})) << filter;
+    }
+    const Picture ground_by_chip = drawn_by(Road::chip, ground), line_in_software = drawn_by(Road::software, line);
+    EXPECT_GE(line_in_software.count({0, 255, 0}, 20), 10);
+    EXPECT_TRUE(shows(
+        line_in_software,
+        [&](int x, int y) { return line_in_software.at(x, y) == black ? black : ground_by_chip.at(x, y); }, {40, 2}));
   }
 }
 
