@@ -47,23 +47,30 @@ inline Attributes attributes_of(const GLContext* gc, const RasterVertex& vertex)
 constexpr TexturePoint texture_point(const Vec4& texture) { return {texture.x, texture.y, texture.w}; }
 constexpr TexturePoint texture_point(const Attributes& a) { return texture_point(a.texture); }
 
-// Whether q has a reciprocal to divide by: whatever its sign, unless it is 0 or below 2^-127, or not finite.
+// Whether q has a reciprocal to divide by: whatever its sign, unless it is 0 or smaller than 2^-127, or not finite.
 inline bool divides(float q) {
   constexpr uint32_t least = 0x3FFFFF, infinity = 0x7F800000;  // as patterns of the magnitude
   return (std::bit_cast<uint32_t>(q) & 0x7FFFFFFF) - least < infinity - least;
 }
 
-// `coordinates` as in Attributes, at a fragment of a primitive whose coordinates change by `gradients`. Unless Scaled,
-// the texture needs no level of detail. A q with nothing to divide by gives the texel at (0, 0).
-template <bool Scaled = true>
-void apply_texture(GLContext* gc, Color* color, const Vec4& coordinates, const TextureGradients& gradients) {
+// `coordinates` as in Attributes. rho2_at(1 / q) gives the squared scale factor. A q with nothing to divide by gives
+// the texel at (0, 0).
+template <class Scale>
+void apply_texture(GLContext* gc, Color* color, const Vec4& coordinates, Scale rho2_at) {
   const TextureUnitProcs& unit = gc->texture.procs;
   const float q = coordinates.w;
   if (!divides(q)) [[unlikely]]
     return unit.fragment(gc, color, 0, 0, 0);
   const float inverse_q = 1 / q;
-  const float rho2 = Scaled ? unit.lambda(gc, texture_point(coordinates), gradients.d_dx, gradients.d_dy) : 0;
-  unit.fragment(gc, color, coordinates.x * inverse_q, coordinates.y * inverse_q, rho2);
+  unit.fragment(gc, color, coordinates.x * inverse_q, coordinates.y * inverse_q, rho2_at(inverse_q));
+}
+
+// At a single fragment of a primitive whose texture coordinates change by `gradients`.
+inline void apply_texture(GLContext* gc, Color* color, const Vec4& coordinates, const TextureGradients& gradients) {
+  const auto rho2_at = [&](float) {
+    return gc->texture.procs.lambda(gc, texture_point(coordinates), gradients.d_dx, gradients.d_dy);
+  };
+  apply_texture(gc, color, coordinates, rho2_at);
 }
 
 constexpr Attributes operator+(const Attributes& a, const Attributes& b) {

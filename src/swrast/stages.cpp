@@ -4,6 +4,7 @@
 #include "gl/memory.h"
 #include "swrast/primitive.h"
 #include "swrast/swrast.h"
+#include "texture/level.h"
 
 namespace zephrel {
 
@@ -36,16 +37,53 @@ struct LinearWalk {
   void advance() { value = value + step; }
 };
 
+// The squared scale factor along a run. Of the change of s / q, (ds q - s dq) / q^2, the numerator stays the same in
+// the direction of the run, and steps evenly in the other. texture_lambda works out the same for a single fragment.
+class ScaleWalk {
+ public:
+  ScaleWalk(const GLContext* gc, const SpanInfo& span) {
+    const TextureLevel& base = gc->texture.procs.levels[0];
+    const TexturePoint at = texture_point(span.start), step = texture_point(span.step);
+    const TexturePoint &along = span.texture_gradients.d_dx, &across = span.texture_gradients.d_dy;
+    const auto numerator = [&](const TexturePoint& d, const TexturePoint& p) {
+      return Vec2{(d.s * p.q - p.s * d.q) * base.width_f, (d.t * p.q - p.t * d.q) * base.height_f};
+    };
+    along_ = squared(numerator(along, at));
+    across_ = numerator(across, at);
+    // The change of the second numerator from one fragment to the next.
+    across_step_ = numerator(across, step);
+  }
+
+  float rho2(float inverse_q) const {
+    const float inverse_q2 = inverse_q * inverse_q;
+    return std::max(along_, squared(across_)) * inverse_q2 * inverse_q2;
+  }
+  void advance() { across_ = {across_.x + across_step_.x, across_.y + across_step_.y}; }
+
+ private:
+  static float squared(const Vec2& v) { return v.x * v.x + v.y * v.y; }
+
+  float along_;
+  Vec2 across_, across_step_;
+};
+
 template <bool Scaled>
 struct Texture {
   template <bool Masked>
   static void run(GLContext* gc) {
     const SpanInfo& span = gc->sw.span;
     LinearWalk<Vec4> coordinates{span.start.texture, span.step.texture};
-    const auto texture = [&](int i) {
-      apply_texture<Scaled>(gc, &span.colors[i], coordinates.value, span.texture_gradients);
-    };
-    for_each_fragment<Masked>(span, texture, coordinates);
+    if constexpr (Scaled) {
+      ScaleWalk scale{gc, span};
+      const auto rho2_at = [&](float inverse_q) { return scale.rho2(inverse_q); };
+      const auto texture = [&](int i) { apply_texture(gc, &span.colors[i], coordinates.value, rho2_at); };
+      for_each_fragment<Masked>(span, texture, coordinates, scale);
+    } else {
+      const auto texture = [&](int i) {
+        apply_texture(gc, &span.colors[i], coordinates.value, [](float) { return 0.0f; });
+      };
+      for_each_fragment<Masked>(span, texture, coordinates);
+    }
   }
 };
 

@@ -148,11 +148,11 @@ float squared_texels(const GLContext* gc, float ds, float dt) {
 
 // By how fast s / q and t / q change there: (ds q - s dq) / q^2 across and down, as the chip works it out.
 float texture_lambda(GLContext* gc, const TexturePoint& at, const TexturePoint& d_dx, const TexturePoint& d_dy) {
-  const auto per_pixel = [&](const TexturePoint& d) {
-    return squared_texels(gc, d.s * at.q - at.s * d.q, d.t * at.q - at.t * d.q);
-  };
   const float inverse_q2 = 1 / (at.q * at.q);
-  return std::max(per_pixel(d_dx), per_pixel(d_dy)) * inverse_q2 * inverse_q2;
+  const auto per_pixel = [&](const TexturePoint& d) {
+    return squared_texels(gc, (d.s * at.q - at.s * d.q) * inverse_q2, (d.t * at.q - at.t * d.q) * inverse_q2);
+  };
+  return std::max(per_pixel(d_dx), per_pixel(d_dy));
 }
 
 float texture_lambda_zero(GLContext*, const TexturePoint&, const TexturePoint&, const TexturePoint&) { return 0; }
