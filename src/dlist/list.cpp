@@ -3,8 +3,10 @@
 
 #include <cstring>
 
+#include "base/unaligned.h"
 #include "dlist/merge_materials.h"
 #include "dlist/primitive.h"
+#include "gl/context.h"
 #include "gl/memory.h"
 
 namespace zephrel {
@@ -34,6 +36,20 @@ size_t find_primitives(const DisplayList& list, PrimitiveRecord* out) {
     }
   }
   return count;
+}
+
+// Returns where it stopped, which lies beyond `end` when the op before it began a drawing command that was refused.
+const StreamOp* run_ops(GLContext* gc, const StreamOp* op, const StreamOp* end) {
+  while (op < end) {
+    if (op->opcode == ListOpcode::drawing_command && gc->begin_state == BeginState::inside) [[unlikely]] {
+      gl_record_error(GL_INVALID_OPERATION);
+      op = reinterpret_cast<const StreamOp*>(op->next()->bytes() + load_unaligned<uint32_t>(op->arguments()));
+      continue;
+    }
+    op->execute(gc, *op);
+    op = op->next();
+  }
+  return op;
 }
 
 // Batching costs memory, and a list is complete without it.
@@ -70,10 +86,10 @@ DisplayList* dlist_finalize(GLContext* gc, const ListBuild& build) {
 void dlist_run(GLContext* gc, const DisplayList& list) {
   const StreamOp* cursor = list.begin();
   for (PrimitiveRecord& record : primitives_of(list)) {
-    dlist_run_ops(gc, cursor, record.begin);
-    cursor = dlist_batch_draw_primitive(gc, record) ? record.end : record.begin;
+    cursor = run_ops(gc, cursor, record.begin);
+    if (cursor == record.begin && dlist_batch_draw_primitive(gc, record)) cursor = record.end;
   }
-  dlist_run_ops(gc, cursor, list.end());
+  run_ops(gc, cursor, list.end());
 }
 
 void dlist_destroy(GLContext* gc, DisplayList* list) {

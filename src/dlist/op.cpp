@@ -1,6 +1,8 @@
 // Making and linking the ops of the list under construction.
 #include "dlist/op.h"
 
+#include "base/unaligned.h"
+#include "dlist/dlist.h"
 #include "gl/arena.h"
 #include "gl/context.h"
 
@@ -52,6 +54,20 @@ void dlist_record_error(GLenum code) {
     case GL_TABLE_TOO_LARGE_EXT: return record_deferred_error<GL_TABLE_TOO_LARGE_EXT>(ListOpcode::table_too_large);
     default: return record_deferred_error<GL_INVALID_OPERATION>(ListOpcode::invalid_operation);
   }
+}
+
+RecordedDrawing::RecordedDrawing(GLContext* gc) : gc_(gc) {
+  // The run looks at it before the ops that follow; on its own it does nothing.
+  const ExecuteFn nothing = [](GLContext*, const StreamOp&) {};
+  mark_ = dlist_alloc_op(gc, ListOpcode::drawing_command, nothing, sizeof(uint32_t), false, 0);
+  if (mark_) dlist_append_op(gc, mark_);
+}
+
+RecordedDrawing::~RecordedDrawing() {
+  if (!mark_) return;
+  uint32_t bytes = 0;
+  for (const DisplayListOp* op = mark_->next; op; op = op->next) bytes += op->op.size;
+  store_unaligned(mark_->arguments(), 0, bytes);
 }
 
 }  // namespace zephrel

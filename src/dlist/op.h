@@ -37,10 +37,6 @@ struct DisplayListOp {
   void* data() { return arguments() + (op.data_offset - sizeof(StreamOp)); }
 };
 
-inline void dlist_run_ops(GLContext* gc, const StreamOp* op, const StreamOp* end) {
-  for (; op != end; op = op->next()) op->execute(gc, *op);
-}
-
 // Null after recording GL_OUT_OF_MEMORY. Without `has_data` the op replays a null pointer.
 DisplayListOp* dlist_alloc_op(GLContext* gc, ListOpcode opcode, ExecuteFn execute, size_t argument_bytes, bool has_data,
                               uint64_t data_bytes);

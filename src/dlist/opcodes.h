@@ -38,6 +38,8 @@ enum class ListOpcode : uint16_t {
   begin_line_loop = 1000, begin_line_strip, begin_lines, begin_points, begin_polygon, begin_triangle_strip,
   begin_triangle_fan, begin_triangles, begin_quad_strip, begin_quads,
   invalid_value = 1010, invalid_enum, invalid_operation, merged_material = 1014, table_too_large,
+  // The glBegin to glEnd of one glDrawArrays or glDrawElements follows, in so many bytes.
+  drawing_command = 1016,
   // clang-format on
 };
 

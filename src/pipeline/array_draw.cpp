@@ -3,6 +3,7 @@
 #include "base/unaligned.h"
 #include "chip/chip.h"
 #include "chip/drawing_lock.h"
+#include "dlist/dlist.h"
 #include "gl/entry_points.h"
 #include "pipeline/arrays.h"
 #include "pipeline/batch.h"
@@ -56,6 +57,7 @@ void record_elements(GLContext* gc, GLenum mode, int count, Elements element) {
   const bool refused = gc->begin_state == BeginState::inside;
   {
     const ScopedValue record_only{gc->lists.list_mode, refused ? GLenum{GL_COMPILE} : gc->lists.list_mode};
+    const RecordedDrawing drawing{gc};
     gc->dispatch.active.glBegin(mode);
     for (int i = 0; i < count; ++i) fetch_element(gc->arrays, gc->arrays.enabled, element(i));
     gc->dispatch.active.glEnd();

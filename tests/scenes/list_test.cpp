@@ -233,6 +233,41 @@ TEST_F(Lists, CompilingAndExecutingRecordsWhatCompilingAloneWould) {
   }
 }
 
+// Inside the application's primitive a list's drawing command is refused as the command itself would be, and the
+// primitive goes on with the rest of the list, however the list was made and called, and whether or not an earlier run
+// captured it.
+TEST_F(Lists, ADrawingCommandOfAListIsRefusedInsideThePrimitiveOfTheCaller) {
+  static const GLfloat positions[] = {10, 10, 50, 10, 50, 50, 10, 50};
+  static const GLuint indices[] = {0, 1, 2, 3};
+  glVertexPointer(2, GL_FLOAT, 0, positions);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  compile(1, [] { glDrawArrays(GL_QUADS, 0, 4); });
+  compile(2, [] { glDrawElements(GL_QUADS, 4, GL_UNSIGNED_INT, indices); });
+  compile(3, [] { glCallList(1), glVertex2f(30, 60), glCallList(2); });
+  compile(
+      4, [] { glDrawArrays(GL_TRIANGLE_FAN, 0, 4), glVertex2f(30, 60); }, GL_COMPILE_AND_EXECUTE);
+  for (GLuint list : {1, 2, 3, 4}) {
+    SCOPED_TRACE(list);
+    Numbers expected = {GL_LINE_RESET_TOKEN, 4, 4};
+    if (list > 2) expected.insert(expected.end(), {30, 60, GL_LINE_TOKEN, 30, 60});
+    expected.insert(expected.end(), {60, 4, GL_LINE_TOKEN, 60, 4, 60, 60});
+    for (int run = 0; run < 2; ++run) {
+      EXPECT_GE(std::ranges::count(feedback_of(GL_2D, [=] { glCallList(list); }), GL_POLYGON_TOKEN), 2);
+      const Numbers fed = feedback_of(GL_2D, [=] {
+        glBegin(GL_LINE_STRIP);
+        glVertex2f(4, 4);
+        glCallList(list);
+        glVertex2f(60, 4);
+        glVertex2f(60, 60);
+        glEnd();
+      });
+      EXPECT_TRUE(same_numbers(fed, expected));
+      EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+      EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    }
+  }
+}
+
 TEST_F(Lists, ClientStateAndProxiesActAtOnce) {
   compile(1, [] {
     glEnable(GL_VERTEX_ARRAY);
