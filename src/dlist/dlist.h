@@ -22,7 +22,6 @@ class [[nodiscard]] RecordedDrawing {
   RecordedDrawing& operator=(const RecordedDrawing&) = delete;
 
  private:
-  GLContext* gc_;
   DisplayListOp* mark_;
 };
 

@@ -56,7 +56,8 @@ void dlist_record_error(GLenum code) {
   }
 }
 
-RecordedDrawing::RecordedDrawing(GLContext* gc) : gc_(gc) {
+RecordedDrawing::RecordedDrawing(GLContext* gc) : mark_(nullptr) {
+  if (!gc->lists.list_compiling) return;
   // The run looks at it before the ops that follow; on its own it does nothing.
   const ExecuteFn nothing = [](GLContext*, const StreamOp&) {};
   mark_ = dlist_alloc_op(gc, ListOpcode::drawing_command, nothing, sizeof(uint32_t), false, 0);

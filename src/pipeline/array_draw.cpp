@@ -107,7 +107,10 @@ GLContext* check_draw(GLenum mode, GLint first, GLsizei count) {
 }  // namespace
 
 void draw_indexed_uncached(GLContext* gc, GLenum mode, int count, const void* indices) {
-  if (mode == GL_TRIANGLES) return draw_triangles_as_strips(gc, count, indices);
+  // Unfilled triangles keep their edge flags, which a strip has not.
+  if (mode == GL_TRIANGLES && !gc->vb.work_bits.has(FlushWork::edge_flags)) {
+    return draw_triangles_as_strips(gc, count, indices);
+  }
   draw_elements(gc, mode, count, Listed<GLuint>{indices});
 }
 

@@ -14,6 +14,9 @@ constexpr PrimitiveClass class_of(GLenum mode) {
   return mode < GL_TRIANGLES ? PrimitiveClass::lines : PrimitiveClass::polygons;
 }
 
+// Every edge of a strip or fan is a boundary, whatever the edge flags say.
+constexpr bool has_edge_flags(GLenum mode) { return mode == GL_TRIANGLES || mode == GL_QUADS || mode == GL_POLYGON; }
+
 // By mode.
 inline constexpr std::array<uint8_t, GL_POLYGON + 1> minimum_vertices = {1, 2, 2, 2, 3, 3, 3, 4, 4, 3};
 
@@ -33,6 +36,7 @@ inline void open_batch(GLContext* gc, GLenum mode, int count) {
   VertexBuffer& vb = gc->vb;
   if (vb.rechoose_flush) vb.pipeline.choose_flush(gc);
   vb.prim_mode = mode;
+  vb.every_edge = !has_edge_flags(mode);
   vb.count = count;
   vb.lit_count = 0;
   vb.part = {};

@@ -44,12 +44,18 @@ struct InnerEdges {
   bool ab = false, bc = false, ca = false;
 };
 
+// The pieces that clipping makes show the edges that the flags of their corners say, even those of a strip or fan.
 void clip_part(GLContext* gc, VertexIndex a, VertexIndex b, VertexIndex c, VertexIndex provoking, InnerEdges inner) {
-  if (!gc->vb.work_bits.has(FlushWork::edge_flags)) return clip_triangle(gc, a, b, c, provoking);
-  GLboolean* edges = gc->vb.edge_flags;
-  const ScopedValue ab{edges[a], edges[a] && !inner.ab};
-  const ScopedValue bc{edges[b], edges[b] && !inner.bc};
-  const ScopedValue ca{edges[c], edges[c] && !inner.ca};
+  VertexBuffer& vb = gc->vb;
+  if (!vb.work_bits.has(FlushWork::edge_flags)) return clip_triangle(gc, a, b, c, provoking);
+  GLboolean* edges = vb.edge_flags;
+  const auto shown = [&](VertexIndex start, bool inside) {
+    return GLboolean((vb.every_edge || edges[start]) && !inside);
+  };
+  const ScopedValue ab{edges[a], shown(a, inner.ab)};
+  const ScopedValue bc{edges[b], shown(b, inner.bc)};
+  const ScopedValue ca{edges[c], shown(c, inner.ca)};
+  const ScopedValue flagged{vb.every_edge, false};
   clip_triangle(gc, a, b, c, provoking);
 }
 
@@ -65,7 +71,7 @@ void clip_polygons(GLContext* gc, GLenum mode, Vertices vertices, int count) {
     return;
   }
   for_each_face(
-      mode, vertices, count, [gc](auto a, auto b, auto c) { clip_triangle(gc, a, b, c, c); },
+      mode, vertices, count, [gc](auto a, auto b, auto c) { clip_part(gc, a, b, c, c, {}); },
       [gc, mode](auto a, auto b, auto c, auto d) {
         // A strip's quad, whose first vertex is b, falls into the triangles that the chip makes of it unclipped.
         if (mode == GL_QUAD_STRIP) {

@@ -69,7 +69,7 @@ void draw_in_mode(GLContext* gc, GLenum mode, const RasterProcs& raster, Triangl
   const VertexBuffer& vb = gc->vb;
   for (int i = 0; i < count; ++i) {
     const auto vertex = VertexIndex(vertex_at(vertices, i));
-    if (!vb.edge_flags[vertex]) continue;
+    if (!vb.every_edge && !vb.edge_flags[vertex]) continue;
     if (mode == GL_POINT) {
       vb.point_proc(gc, vertex);
     } else {

@@ -207,6 +207,7 @@ struct VertexBuffer {
   bool rechoose_flush;
   PrimitiveClass prim_class;
   GLenum prim_mode;
+  bool every_edge;  // the primitive, a strip or a fan, has no edge flags
   BatchPart part;
   bool drew_points;  // the application's last primitive was points; a bitmap's do not count
 

@@ -153,6 +153,77 @@ TEST_F(Primitives, UnfilledPolygonsShowTheirFlaggedEdgesByFace) {
   });
 }
 
+// Only separate triangles, quads and polygons have edge flags. Whatever flag is left over, every edge and corner of a
+// strip or fan shows, whole or clipped, on every road, and however its vertices arrive.
+TEST_F(Primitives, StripsAndFansShowEveryEdgeWhateverTheEdgeFlag) {
+  const std::pair<GLenum, Corners> unflagged[] = {
+      {GL_TRIANGLE_STRIP, {{8.5, 40.5}, {8.5, 8.5}, {24.5, 40.5}, {24.5, 8.5}, {40.5, 40.5}, {50.5, 8.5}}},
+      {GL_TRIANGLE_FAN, {{30.5, 8.5}, {50.5, 8.5}, {50.5, 40.5}, {20.5, 50.5}, {8.5, 30.5}}},
+      {GL_QUAD_STRIP, {{8.5, 40.5}, {8.5, 8.5}, {24.5, 40.5}, {24.5, 8.5}, {50.5, 40.5}, {40.5, 8.5}}},
+  };
+  std::vector<GLfloat> positions;
+  const std::vector<GLboolean> hidden(8, GL_FALSE);
+  const std::vector<GLuint> indices = {0, 1, 2, 3, 4, 5, 6, 7};
+  for (ZsimProcessor processor : all_processors) {
+    SCOPED_TRACE(processor);
+    start({.processor = processor});
+    glVertexPointer(2, GL_FLOAT, 0, positions.data());
+    glEdgeFlagPointer(0, hidden.data());
+    for (GLenum polygons : {GL_LINE, GL_POINT}) {
+      glPolygonMode(GL_FRONT_AND_BACK, polygons);
+      on_roads(all_roads, [&] {
+        for (auto [mode, corners] : unflagged) {
+          for (bool clipped : {false, true}) {
+            SCOPED_TRACE(testing::Message() << polygons << ", " << mode << (clipped ? ", clipped" : ""));
+            // Corners beyond the window, with which the last triangles or quad reach out of it.
+            if (clipped) corners.insert(corners.end(), {{99.5, 40.5}, {99.5, 8.5}});
+            const Picture expected = picture_of(mode, corners);
+            ASSERT_GE(expected.count(white), 5);
+
+            Corners flagged = corners;
+            for (Corner& corner : flagged) corner.edge = false;
+            positions.clear();
+            for (const Corner& corner : corners) positions.insert(positions.end(), {corner.x, corner.y});
+            glVertexPointer(2, GL_FLOAT, 0, positions.data());
+            const int count = int(corners.size());
+            glNewList(1, GL_COMPILE);
+            draw(mode, flagged);
+            glEndList();
+            // From an array of flags, or with the current flag.
+            const auto from_arrays = [&](bool flag_array, const std::function<void()>& drawing) {
+              return [=] {
+                glEnableClientState(GL_VERTEX_ARRAY);
+                (flag_array ? glEnableClientState : glDisableClientState)(GL_EDGE_FLAG_ARRAY);
+                glEdgeFlag(GL_FALSE);
+                drawing();
+                glEdgeFlag(GL_TRUE);
+                glDisableClientState(GL_VERTEX_ARRAY);
+              };
+            };
+            const auto locked = [&] {
+              GL_EXTENSION(glLockArraysEXT)(0, count);
+              glDrawElements(mode, count, GL_UNSIGNED_INT, indices.data());
+              GL_EXTENSION(glUnlockArraysEXT)();
+            };
+            const std::function<void()> ways[] = {
+                [&] { draw(mode, flagged); },
+                [&] { glCallList(1); },
+                from_arrays(true, [&] { glDrawArrays(mode, 0, count); }),
+                from_arrays(true, locked),
+                from_arrays(false, locked),
+            };
+            for (int run = 0; run < 2; ++run) {
+              for (const auto& way : ways) {
+                EXPECT_TRUE(same_picture(picture_of(way), expected)) << "way " << &way - ways << ", run " << run;
+              }
+            }
+          }
+        }
+      });
+    }
+  }
+}
+
 TEST_F(Primitives, FacingDoesNotDependOnTheOrderOfABitmapsRows) {
   for (bool top_down : {true, false}) {
     boot();
