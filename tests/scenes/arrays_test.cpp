@@ -334,6 +334,37 @@ TEST_F(Arrays, ALockedDrawFollowsEveryChangeOfState) {
   }
 }
 
+// Flags that lie apart are gathered for a locked range, and still hide the diagonal of a quad made of two triangles.
+TEST_F(Arrays, ALockedRangeTakesEdgeFlagsAtTheirStride) {
+  const Corners corners = {{4.5, 4.5},   {27.5, 4.5}, {27.5, 27.5, white, false}, {4.5, 4.5, white, false},
+                           {27.5, 27.5}, {4.5, 27.5}};
+  start({.width = 32, .height = 32});
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  const Picture expected = picture_of(GL_TRIANGLES, corners);
+  Corners flagged = corners;
+  for (Corner& corner : flagged) corner.edge = true;
+  ASSERT_FALSE(same_picture(picture_of(GL_TRIANGLES, flagged), expected));
+
+  std::vector<GLfloat> positions;
+  std::vector<GLuint> flags, indices;  // each flag in the first byte of a word whose other bytes are set
+  for (const Corner& corner : corners) {
+    positions.insert(positions.end(), {corner.x, corner.y});
+    flags.push_back(corner.edge ? 0x01010101 : 0x01010100);
+    indices.push_back(indices.size());
+  }
+  glVertexPointer(2, GL_FLOAT, 0, positions.data());
+  glEdgeFlagPointer(sizeof(GLuint), flags.data());
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_EDGE_FLAG_ARRAY);
+  GL_EXTENSION(glLockArraysEXT)(0, 6);
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_TRUE(
+        same_picture(picture_of([&] { glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, indices.data()); }), expected))
+        << run;
+  }
+  unlock();
+}
+
 TEST_F(Arrays, ALockedRangeSurvivesAMoveAndOtherDrawing) {
   const Layout layout{.position = {GL_INT, 2}, .color = {GL_FLOAT, 3}};
   start_small();

@@ -187,6 +187,18 @@ TEST_F(Evaluators, AGridPointIsTheCoordinateThatItStandsFor) {
   }
 }
 
+// A curve has no surface: under GL_AUTO_NORMAL its points are lit with the current normal.
+TEST_F(Evaluators, ACurveKeepsTheCurrentNormalUnderTheAutomaticNormal) {
+  const GLfloat line[] = {8, 8, 0, 56, 40, 0};
+  glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, 2, line);
+  for (GLenum capability : {GL_MAP1_VERTEX_3, GL_AUTO_NORMAL, GL_LIGHTING, GL_LIGHT0}) glEnable(capability);
+  glNormal3f(0, 0, 1);
+  const Numbers record = feedback_of(GL_3D_COLOR, [] { glBegin(GL_POINTS), glEvalCoord1f(0.25), glEnd(); });
+  ASSERT_EQ(record.size(), 8u);
+  EXPECT_NEAR(record[1], 20, 1e-3);
+  EXPECT_NEAR(record[4], 0.04 + 0.8, 1.5 / 255);
+}
+
 TEST_F(Evaluators, TheAutomaticNormalIsThatOfTheProjectedSurface) {
   // The plane z = (x - 8) * 3 / 4 in units of 1/32, once with weights that differ from corner to corner.
   const GLfloat plain[] = {8, 8, 0, 8, 24, 0, 24, 8, 12, 24, 24, 12};

@@ -268,3 +268,51 @@ TEST_F(Lighting, EachVertexKeepsItsOwnShininessWhileTablesComeAndGo) {
 }
 
 }  // namespace
+
+TEST_F(Lighting, AConstantAttenuationAloneDividesTheLight) {
+  start_lit();
+  const Light light{lamp, true};
+  light.apply(GL_LIGHT0);
+  glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 2);
+  const Vector position{0.4, 0.2, 0.5}, normal = unit({0.2, 0.4, 1});
+  const Numbers full = lighting_equation({light}, {}, false, position, normal),
+                none = lighting_equation({}, {}, false, position, normal);
+  Numbers halved(4);
+  for (int i = 0; i < 4; ++i) halved[i] = (full[i] + none[i]) / 2;
+  halved[3] = full[3];
+  EXPECT_TRUE(same_numbers(lit_color(position, normal), halved, table_step));
+}
+
+// A vertex at infinity lies in the same direction from every point, and the vector to a light at infinity is the
+// difference of the two directions. The colour there shows where a line towards it leaves the window.
+TEST_F(Lighting, AVertexAtInfinityIsLitFromTheDifferenceOfTheDirections) {
+  for (ZsimProcessor processor : all_processors) {
+    SCOPED_TRACE(processor);
+    start({.processor = processor});
+    for (GLenum matrix : {GL_PROJECTION, GL_MODELVIEW}) glMatrixMode(matrix), glLoadIdentity();
+    constexpr Floats none{0, 0, 0, 1}, full{1, 1, 1, 1}, red{1, 0, 0, 1}, green{0, 1, 0, 1};
+    constexpr Floats ahead{0, 0, 1, 0}, aslant{1, 0, 1, 0};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, none.data());
+    glMaterialfv(GL_FRONT, GL_AMBIENT, none.data());
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, full.data());
+    for (auto [light, position, color] : {std::tuple{GL_LIGHT0, ahead, red}, {GL_LIGHT1, aslant, green}}) {
+      glLightfv(light, GL_POSITION, position.data());
+      glLightfv(light, GL_DIFFUSE, color.data());
+      glLightfv(light, GL_SPECULAR, none.data());
+      glEnable(light);
+    }
+    for (GLenum capability : {GL_LIGHTING, GL_NORMALIZE}) glEnable(capability);
+    const Numbers line = feedback_of(GL_3D_COLOR, [] {
+      glBegin(GL_LINES);
+      glNormal3f(0, 0, 1);
+      glVertex4f(0, 0, 0, 1);
+      glVertex4f(1, 0, 0, 0);
+      glEnd();
+    });
+    ASSERT_EQ(line.size(), 15u);
+    // Half way between the colour at the origin, (1, cos 45°, 0), and that at infinity, (cos 45°, 1, 0).
+    EXPECT_NEAR(line[8], 64, 1e-3);
+    const double mixed = (255 + 180) / 2.0 / 255;
+    EXPECT_TRUE(same_numbers({line[11], line[12], line[13]}, {mixed, mixed, 0}, 1.5 / 255));
+  }
+}

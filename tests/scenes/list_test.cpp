@@ -298,6 +298,16 @@ TEST_F(Lists, NamesOfEveryTypeCountFromTheBase) {
   EXPECT_EQ(called(GL_FLOAT, 2, std::array{0.6f, -1.2f}), (Numbers{11, 9}));
   EXPECT_EQ(called(GL_3_BYTES, 2, std::array<GLubyte, 6>{0, 1, 2, 0, 0, 1}), (Numbers{0x10C, 11}));
   EXPECT_EQ(called(GL_UNSIGNED_INT, 600, std::vector<GLuint>(600, 1)), Numbers(600, 11));
+  // More names than are looked up at a time, and names kept in a list, at the size of a float.
+  std::vector<GLfloat> floats;
+  Numbers marks;
+  for (int i = 0; i < 600; ++i) {
+    floats.push_back(std::array{-1.f, 1.f, 258.f}[i % 3]);
+    marks.push_back(std::array{9, 11, 0x10C}[i % 3]);
+  }
+  EXPECT_EQ(called(GL_FLOAT, 600, floats), marks);
+  compile(20, [&] { glCallLists(600, GL_FLOAT, floats.data()); });
+  EXPECT_EQ(marks_of([] { glCallList(20); }), marks);
 
   EXPECT_EQ(glGenLists(3), 1u);
   EXPECT_TRUE(glIsList(3));
