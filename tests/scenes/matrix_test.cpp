@@ -92,7 +92,7 @@ TEST_F(Matrices, ARotationAboutNoAxisLeavesTheMatrixAsItWas) {
   for (const float angle : {90.0f, 180.0f, 33.0f, -270.0f}) {
     SCOPED_TRACE(angle);
     glRotatef(angle, 0, 0, 0);
-    glRotated(angle, 1e-30, 0, -1e-30);
+    glRotated(angle, -0.0, 0, 0);
     EXPECT_EQ(get_floats(GL_MODELVIEW_MATRIX), moved);
   }
   draw_box({0, 0, 16, 16}, red);
