@@ -36,8 +36,8 @@ bool display_mode_changed(const WindowRecord* window) {
   return window->is_live_window() && get_display_mode(&mode) && mode != window->display_mode;
 }
 
-// A context that is bound to the window, was last released from it or was made for it may come back to it, and
-// must find its buffers and regions there.
+// A context that is bound to the window, left it last, or has it as its last window (the one it was made for, until
+// it is bound elsewhere) may come back to it, and must find its buffers and regions there.
 bool refers_to(const ContextRecord& record, const WindowRecord& window) {
   if (record.window_record == &window || window.last_context == record.handle) return true;
   return window.hwnd ? record.last_hwnd == window.hwnd : record.hdc == window.hdc;
@@ -93,10 +93,8 @@ void destroy_window_record(WindowRecord* window, uint32_t surface) {
 void window_records_release(const ContextRecord* deleted, uint32_t surface) {
   for (WindowRecord *window = window_list_head.next, *next; window; window = next) {
     next = window->next;
-    const bool left_behind = refers_to(*deleted, *window);
-    const bool still_used =
-        find_from(context_list_head.next, [&](const ContextRecord& record) { return refers_to(record, *window); });
-    if (left_behind && !still_used) destroy_window_record(window, surface);
+    const auto refers = [&](const ContextRecord& record) { return refers_to(record, *window); };
+    if (refers(*deleted) && !find_from(context_list_head.next, refers)) destroy_window_record(window, surface);
   }
 }
 
