@@ -11,12 +11,13 @@
 #include "chip/raster_points.h"
 #include "pipeline/attribute_forms.h"
 #include "pipeline/pipeline.h"
+#include "pipeline/point_square.h"
 #include "pipeline/round_points.h"
 
 namespace zephrel {
 namespace {
 
-// A little over a half, so that a point midway between pixels does not fall through them.
+// A little over a half, so that a raster point at a pixel's centre cannot fall through it.
 constexpr float point_factor = 0.5f + subpixel_step;
 
 void write_shape(uint32_t* out, TriangleOrder order, Omitted omitted, std::span<const ChipVertex> vertices) {
@@ -48,6 +49,19 @@ ChipVertex moved(ChipVertex vertex, Vec2 direction, float distance) {
 std::array<ChipVertex, 4> square_around(const ChipVertex& center, float half) {
   return {moved(center, {1, 1}, half), moved(center, {1, -1}, half), moved(center, {-1, -1}, half),
           moved(center, {-1, 1}, half)};
+}
+
+// Edges midway between pixel centres, where rounding to the chip's grid cannot move them across one. `pixels` are in
+// window coordinates, which lie `bias` away from the chip's.
+std::array<ChipVertex, 4> square_over(const ChipVertex& center, const Rect& pixels, Vec2 bias) {
+  auto corner = [&](int x, int y) {
+    ChipVertex vertex = center;
+    vertex.position.x = float(x) - bias.x;
+    vertex.position.y = float(y) - bias.y;
+    return vertex;
+  };
+  return {corner(pixels.x1, pixels.y1), corner(pixels.x1, pixels.y0), corner(pixels.x0, pixels.y0),
+          corner(pixels.x0, pixels.y1)};
 }
 
 struct Segment {
@@ -92,9 +106,13 @@ ChipVertex chip_vertex(const RasterVertex& vertex) {
 
 }  // namespace
 
+// Software's pixels: a square centred on the vertex would reach further at some positions and sizes, once rounded.
 void emit_point(GLContext* gc, VertexIndex vertex) {
-  const float half = float(gc->point.size.aliased) * point_factor;
-  emit_shape(gc, TriangleOrder::fan, unused_words(gc), square_around(chip_vertex(gc->vb, vertex), half));
+  const VertexBuffer& vb = gc->vb;
+  const ChipVertex center = chip_vertex(vb, vertex);
+  const Vec2 bias = vb.window_bias;
+  const Rect pixels = aliased_point_pixels(center.position.x + bias.x, center.position.y + bias.y, vb.chip_point_side);
+  emit_shape(gc, TriangleOrder::fan, unused_words(gc), square_over(center, pixels, bias));
 }
 
 // It carries the vertex's fog factor where fog is computed for each vertex, but never the separate specular colour.
@@ -103,7 +121,8 @@ void emit_point_quad(GLContext* gc, VertexIndex vertex) {
   const bool fogged = vb.format_bits.has(VertexFormat::fog);
   const PackedColor fog_only = fogged ? vb.secondary_of(vertex) & ~rgb_bits : ChipVertex::no_specular;
   const ChipVertex center{vb.window_positions[vertex], vb.color_of(vertex), fog_only, {}};
-  auto corners = square_around(center, attenuated_point_size(gc->point, center.position.w) * 0.5f);
+  const bool smooth = gc->enables.has(Enable::point_smooth);
+  auto corners = square_around(center, attenuated_point_size(gc->point, smooth, vb.eye_positions[vertex]) * 0.5f);
   corners[0].texcoord = {1, 1};
   corners[1].texcoord = {1, 0};
   corners[3].texcoord = {0, 1};

@@ -47,11 +47,11 @@ bool make_vertex(GLContext* gc, ClipCode plane, VertexIndex made, VertexIndex fr
   VertexBuffer& vb = gc->vb;
   const Vec4& position = vb.clip_positions[made] = lerp(vb.clip_positions[from], vb.clip_positions[to], t);
   ClipCode outside = frustum_code(position);
-  // The user's planes come first, so after them nothing reads the eye position.
-  if (plane >= clip_user0) {
+  // The user's planes come first, so after them only an attenuated point reads the eye position.
+  if (plane >= clip_user0 || vb.work_bits.has(FlushWork::eye_positions)) {
     vb.eye_positions[made] = lerp(vb.eye_positions[from], vb.eye_positions[to], t);
-    outside |= user_plane_code(gc, vb.eye_positions[made]);
   }
+  if (plane >= clip_user0) outside |= user_plane_code(gc, vb.eye_positions[made]);
   vb.clip_interpolate(gc, made, from, to, t);
 
   // Rounding must not put it outside this plane, nor outside one that both ends were inside.

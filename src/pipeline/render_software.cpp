@@ -58,11 +58,12 @@ void sw_line(GLContext* gc, VertexIndex a, VertexIndex b) {
   gc->procs.line(gc, &from, &to);
 }
 
-// The texture lies across the square whatever the vertex's coordinates, and the vertex's w sizes it.
+// The texture lies across the square whatever the vertex's coordinates, and its distance from the eye sizes it.
 void sw_round_point(GLContext* gc, VertexIndex a) {
   RasterVertex point;
   make_raster_vertex(gc, &point, a);
-  render_round_point(gc, point, attenuated_point_size(gc->point, point.window.w));
+  const bool smooth = gc->enables.has(Enable::point_smooth);
+  render_round_point(gc, point, attenuated_point_size(gc->point, smooth, gc->vb.eye_positions[a]));
 }
 
 void sw_point(GLContext* gc, VertexIndex a) {

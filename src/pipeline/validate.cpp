@@ -6,6 +6,7 @@
 #include "pipeline/batch.h"
 #include "pipeline/lighting.h"
 #include "pipeline/pipeline.h"
+#include "pipeline/point_square.h"
 #include "pipeline/render.h"
 
 namespace zephrel {
@@ -71,6 +72,17 @@ void derive_polygon_work(GLContext* gc) {
   update_cull_bits(gc, polygons && !unfilled && gc->enables.has(Enable::cull_face));
 }
 
+// An attenuated point takes its size from its distance to the eye.
+void derive_point_work(GLContext* gc) {
+  VertexBuffer& vb = gc->vb;
+  if (!gc->point.attenuated) return;
+  const PolygonState& polygon = gc->polygon;
+  const bool polygon_points = polygon.front_mode == GL_POINT || polygon.back_mode == GL_POINT;
+  if (vb.prim_class == PrimitiveClass::points || (vb.prim_class == PrimitiveClass::polygons && polygon_points)) {
+    vb.work_bits |= FlushWork::eye_positions;
+  }
+}
+
 void choose_point_and_line_procs(GLContext* gc) {
   VertexBuffer& vb = gc->vb;
   if (gc->device.software_path) {
@@ -79,6 +91,7 @@ void choose_point_and_line_procs(GLContext* gc) {
     return;
   }
   vb.point_proc = gc->point.attenuated ? emit_point_quad : emit_point;
+  vb.chip_point_side = chip_point_side(gc->point.size.aliased, gc->enables.has(Enable::point_smooth));
   if (!gc->enables.has(Enable::line_smooth)) {
     vb.line_proc = emit_wide_line;
   } else {
@@ -113,6 +126,7 @@ void validate_vertex_pipeline(GLContext* gc) {
   derive_lighting_work(gc);
   derive_fog_work(gc);
   derive_polygon_work(gc);
+  derive_point_work(gc);
 
   select_vertex_latch(gc);
   choose_render_mode_functions(gc);

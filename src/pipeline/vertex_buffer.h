@@ -197,6 +197,7 @@ struct VertexBuffer {
   void (*line_proc)(GLContext* gc, VertexIndex a, VertexIndex b);
   void (*line_strip)(GLContext* gc, VertexIndex first, int count);  // an unclipped run, through line_proc
   void (*point_proc)(GLContext* gc, VertexIndex a);
+  int chip_point_side;  // in pixels
   ClipInterpolateFn clip_interpolate;
 
   FlushWorkBits work_bits;

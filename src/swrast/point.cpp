@@ -1,4 +1,5 @@
 // Points. A point's colour is worked out once, and its fragments are drawn one by one.
+#include "pipeline/point_square.h"
 #include "swrast/primitive.h"
 #include "swrast/swrast.h"
 #include "swrast/triangle.h"
@@ -29,10 +30,7 @@ Color shaded_color(GLContext* gc, const RasterVertex& vertex, bool textured) {
 
 void draw_square(GLContext* gc, const RasterVertex& vertex, int size, bool textured) {
   if (!within_reach(vertex)) return;
-  // An odd square is centred on the pixel that holds the vertex, an even one on the nearest corner.
-  const float to_centre = size % 2 ? 0.0f : 0.5f;
-  const auto first = [&](float coordinate) { return floor_to_int(coordinate + to_centre) - size / 2; };
-  const Rect square = rect_from_size(first(vertex.window.x), first(vertex.window.y), size, size);
+  const Rect square = aliased_point_pixels(vertex.window.x, vertex.window.y, size);
 
   with_buffers(gc, [&] {
     const Color color = shaded_color(gc, vertex, textured);

@@ -9,10 +9,12 @@ namespace {
 
 using AttenuatedPoints = GeometryScene;
 
-void attenuate() {
-  const GLfloat attenuation[] = {0, 0, 1};
-  GL_EXTENSION(glPointParameterfvEXT)(GL_DISTANCE_ATTENUATION_EXT, attenuation);
+void attenuate(std::array<GLfloat, 3> attenuation) {
+  GL_EXTENSION(glPointParameterfvEXT)(GL_DISTANCE_ATTENUATION_EXT, attenuation.data());
 }
+
+// Twice the size, at any distance.
+void attenuate() { attenuate({0.25f, 0, 0}); }
 
 // A pixel of the disc's fading rim, or next to which the picture changes between black and not black.
 bool on_an_edge(const Picture& picture, int x, int y, const Rgb& inside) {
@@ -52,7 +54,7 @@ TEST_F(AttenuatedPoints, SoftwareDrawsTheDiscThatTheChipDraws) {
       {"on a pixel's corner", {32, 32, 0, 1}, 8, false},
       {"between corners", {31.3f, 32.6f, 0.5f, 1}, 8, false},
       {"blended", {32, 32, 0, 1}, 8, true},
-      {"far away", {40, 48, 0, 2}, 8, false},
+      {"with a w of 2", {40, 48, 0, 2}, 8, false},
       {"at the window's edge", {3, 60, 0, 1}, 5, true},
   };
   start();
@@ -76,10 +78,76 @@ TEST_F(AttenuatedPoints, SoftwareDrawsTheDiscThatTheChipDraws) {
     EXPECT_GT(64 * 64 - chip.count(black), 20);
   }
 
-  // Twice the size at w = 1, of which the texture's disc fills four fifths across.
+  // Twice the size, of which the texture's disc fills four fifths across.
   glPointSize(8);
   glDisable(GL_BLEND);
   EXPECT_EQ(picture_of(GL_POINTS, {{32, 32}}).count(white), 177);
+}
+
+// The size is size x sqrt(1 / (a + b d + c d^2)) at the eye distance d, within the limits that the application set.
+TEST_F(AttenuatedPoints, TakeTheirSizeFromTheirDistanceToTheEye) {
+  struct Case {
+    const char* name;
+    std::array<GLfloat, 3> attenuation;
+    float size;
+    int components;
+    std::array<float, 4> vertex;  // in eye coordinates, once the modelview has moved it along z
+    float moved_by;
+    int side;                       // 0 for the top of GL_POINT_SIZE_RANGE
+    std::array<int, 2> at{64, 64};  // where the vertex lies in the window
+    float min_size = 0, max_size = 100;
+    bool perspective = false, smooth = false;
+  };
+  const Case cases[] = {
+      {"a constant", {1 / 16.0f, 0, 0}, 8, 3, {0, 0, -4, 1}, 0, 32},
+      {"linear", {0, 1 / 64.0f, 0}, 6, 3, {0, 0, -4, 1}, 0, 24},
+      {"quadratic, off the axis", {0, 0, 1 / 400.0f}, 8, 3, {3, 0, -4, 1}, 0, 32, {67, 64}},
+      {"in the eye's plane", {0, 0, 1 / 400.0f}, 5, 2, {3, 4}, 0, 20, {67, 68}},
+      {"with a w of 2", {0, 0, 1 / 400.0f}, 6, 4, {6, 0, -8, 2}, 0, 24, {67, 64}},
+      {"moved by the modelview", {0, 0, 1 / 256.0f}, 5, 3, {0, 0, 2, 1}, -6, 20},
+      {"up to the largest size", {1 / 16.0f, 0, 0}, 8, 3, {0, 0, -4, 1}, 0, 20, {64, 64}, 0, 20},
+      {"down to the smallest size", {0, 0, 1}, 8, 3, {0, 0, -8, 1}, 0, 6, {64, 64}, 6},
+      {"in perspective", {0.25f, 0, 0}, 8, 3, {0, 0, -8, 1}, 0, 16, {64, 64}, 0, 100, true},
+      {"smooth", {1 / 16.0f, 0, 0}, 8, 3, {0, 0, -4, 1}, 0, 0, {64, 64}, 0, 100, false, true},
+  };
+  for (ZsimProcessor processor : all_processors) {
+    SCOPED_TRACE(processor);
+    start({.processor = processor, .width = 128, .height = 128});
+    GLfloat range[2] = {};
+    glGetFloatv(GL_POINT_SIZE_RANGE, range);
+    attenuate();
+    draw(GL_POINTS, {{0, 0}});
+    glDisable(GL_TEXTURE_2D);  // the square without its disc
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      glMatrixMode(GL_PROJECTION);
+      glLoadIdentity();
+      c.perspective ? glFrustum(-1, 1, -1, 1, 1, 100) : glOrtho(-64, 64, -64, 64, -1, 100);
+      glMatrixMode(GL_MODELVIEW);
+      glLoadIdentity();
+      glTranslatef(0, 0, c.moved_by);
+      attenuate(c.attenuation);
+      GL_EXTENSION(glPointParameterfEXT)(GL_POINT_SIZE_MIN_EXT, c.min_size);
+      GL_EXTENSION(glPointParameterfEXT)(GL_POINT_SIZE_MAX_EXT, c.max_size);
+      (c.smooth ? glEnable : glDisable)(GL_POINT_SMOOTH);
+      glPointSize(c.size);
+      const auto draw_point = [&c] {
+        glBegin(GL_POINTS);
+        (c.components == 2 ? glVertex2fv : c.components == 3 ? glVertex3fv : glVertex4fv)(c.vertex.data());
+        glEnd();
+      };
+      glNewList(1, GL_COMPILE);
+      draw_point();
+      glEndList();
+
+      const int side = c.side ? c.side : static_cast<int>(range[1]);
+      const Box square{c.at[0] - side / 2, c.at[1] - side / 2, side, side};
+      on_roads({whole_runs, in_software}, [&] {
+        EXPECT_TRUE(shows_box(picture_of(draw_point), square, white));
+        EXPECT_TRUE(shows_box(picture_of([] { glCallList(1); }), square, white)) << "from a list";
+      });
+    }
+  }
 }
 
 // Fog follows the point's distance, whether it is worked out for each vertex or read from the chip's table.

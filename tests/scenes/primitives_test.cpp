@@ -1,5 +1,7 @@
 // The ten primitive modes and the state that shapes them, on every road from glBegin to the screen.
+#include <array>
 #include <cmath>
+#include <iterator>
 
 #include "support/geometry.h"
 
@@ -90,6 +92,70 @@ TEST_F(Primitives, PointsAndLinesHaveTheirSizeAndAreNeverCulled) {
     };
     EXPECT_TRUE(shows(loop, outline, {0, 4}));
   });
+}
+
+// An odd square is centred on the pixel that holds its vertex, an even one on the pixel corner nearest to it.
+Box aliased_square(double x, double y, int size) {
+  auto first = [size](double at) { return static_cast<int>(std::floor(size % 2 ? at : at + 0.5)) - size / 2; };
+  return {first(x), first(y), size, size};
+}
+
+TEST_F(Primitives, AnAliasedPointOfSizeNCoversNByNPixelsWhereverItLies) {
+  // Whole, either side of a half and of the next whole: where a corner rounded to the chip's grid meets a pixel centre.
+  constexpr double offsets[] = {0, 0.001, 0.25, 0.4999, 0.5, 0.5001, 0.75, 0.999};
+  constexpr int count = std::size(offsets);
+  auto place = [&](int i) { return std::array{8 + 16 * i + offsets[i], 32 + offsets[count - 1 - i]}; };
+  // Exactly on a whole or a half, the transform's rounding decides which pixel the point is nearest.
+  auto tied = [&](int i) {
+    auto on_tie = [](double offset) { return offset == 0 || offset == 0.5; };
+    return on_tie(offsets[i]) || on_tie(offsets[count - 1 - i]);
+  };
+  start({.width = 16 * count, .height = 64});
+  for (int size = 1; size <= 12; ++size) {
+    SCOPED_TRACE(testing::Message() << "size " << size);
+    glPointSize(static_cast<GLfloat>(size));
+    const auto draw_points = [&] {
+      glBegin(GL_POINTS);
+      for (int i = 0; i < count; ++i) glVertex2d(place(i)[0], place(i)[1]);
+      glEnd();
+    };
+    const Picture chip = picture_of(draw_points);
+    glEnable(GL_STENCIL_TEST);
+    const Picture software = picture_of(draw_points);
+    glDisable(GL_STENCIL_TEST);
+
+    EXPECT_TRUE(same_picture(chip, software));
+    EXPECT_EQ(chip.count(white), count * size * size);
+    EXPECT_TRUE(shows(chip, [&](int x, int y) {
+      for (int i = 0; i < count; ++i) {
+        const Box square = aliased_square(place(i)[0], place(i)[1], size);
+        if (tied(i) && Box{square.x - 1, square.y - 1, size + 2, size + 2}.holds(x, y)) return chip.at(x, y);
+        if (square.holds(x, y)) return white;
+      }
+      return black;
+    }));
+  }
+}
+
+// The chip's square and the software disc alike.
+TEST_F(Primitives, ASmoothPointKeepsWithinTheSizeRange) {
+  start();
+  GLfloat range[2] = {};
+  glGetFloatv(GL_POINT_SIZE_RANGE, range);
+  const Box largest_square = aliased_square(32, 32, static_cast<int>(range[1]));
+  glEnable(GL_POINT_SMOOTH);
+  on_roads({whole_runs, in_software}, [&] {
+    glPointSize(range[1]);
+    const Picture largest = picture_of(GL_POINTS, {{32, 32}});
+    EXPECT_TRUE(shows(largest, [&](int x, int y) { return largest_square.holds(x, y) ? largest.at(x, y) : black; }));
+    EXPECT_GT(largest.count(white), range[1] * range[1] / 2);
+    for (float size : {range[1] + 0.5f, 2 * range[1], 64.0f}) {
+      glPointSize(size);
+      EXPECT_TRUE(same_picture(picture_of(GL_POINTS, {{32, 32}}), largest)) << "size " << size;
+    }
+  });
+  glPointSize(range[1]);
+  EXPECT_TRUE(shows_box(picture_of(GL_POINTS, {{32, 32}}), largest_square, white));
 }
 
 TEST_F(Primitives, ASmoothLineFadesTowardsItsRims) {
@@ -435,7 +501,7 @@ TEST_F(Primitives, EachFaceTakesItsOwnSpecularColour) {
 }
 
 TEST_F(Primitives, AttenuatedPointsAreRoundAndLeaveTheirTextureBound) {
-  const GLfloat attenuation[] = {0, 0, 1};
+  const GLfloat attenuation[] = {0.25f, 0, 0};  // twice the size
   start();
   GL_EXTENSION(glPointParameterfvEXT)(GL_DISTANCE_ATTENUATION_EXT, attenuation);
   glPixelStorei(GL_UNPACK_SKIP_ROWS, 1000);

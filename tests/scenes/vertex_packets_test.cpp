@@ -93,16 +93,17 @@ TEST_F(VertexPackets, APointAndEachKindOfLine) {
       words.insert(words.end(), {corners[i][0], corners[i][1], z_of_0, 1.0, i < 2 ? first : last});
     return words;
   };
-  const double x = x_of(8), y = y_of(16), end = x_of(40), half = 1 + 0x1p-10;
+  const double x = x_of(8), y = y_of(16), end = x_of(40);
   constexpr uint32_t from = 0xFFFF0000, to = 0xFF0000FF;
   auto line = [] { draw(GL_LINES, {{8, 16, red}, {40, 16, blue}}); };
 
+  // Columns 7 and 8, rows 15 and 16, with the edges midway between the chip's sample points.
   glPointSize(2);
-  EXPECT_TRUE(holds(
-      words_of([] {
-        draw(GL_POINTS, {{8, 16, red}});
-      }),
-      fan({{{x + half, y + half}, {x + half, y - half}, {x - half, y - half}, {x - half, y + half}}}, from, from)));
+  const double left = x_of(7), right = x_of(9), low = y_of(17) + 0x1p-11, high = y_of(15) + 0x1p-11;
+  EXPECT_TRUE(holds(words_of([] {
+                      draw(GL_POINTS, {{8, 16, red}});
+                    }),
+                    fan({{{right, high}, {right, low}, {left, low}, {left, high}}}, from, from)));
   glLineWidth(2);
   EXPECT_TRUE(holds(words_of(line), fan({{{x, y + 1}, {x, y - 1}, {end, y - 1}, {end, y + 1}}}, from, to)));
   glEnable(GL_LINE_SMOOTH);
