@@ -80,9 +80,8 @@ Texel sample_base_level(const Unit& unit, float, float s, float t) {
 
 template <TextureSamplerFn Unit::*Sampler>
 Texel sample_one_level(const Unit& unit, float lambda, float s, float t) {
-  // Rounds up, but a level that is drawn at its own size must survive the snapping of the corners to the pixel grid.
-  constexpr float just_below_half = 0.5f - 1.0f / 64;
-  const int index = lambda > 0.5f ? round_nearest(std::min(lambda + just_below_half, float(unit.last_level))) : 0;
+  // The nearest level, and of two as near the finer one, as the chip takes it.
+  const int index = lambda > 0.5f ? -floor_to_int(0.5f - std::min(lambda, float(unit.last_level))) : 0;
   return sample_level<Sampler>(unit, index, s, t);
 }
 

@@ -160,18 +160,21 @@ TEST_F(TextureSampling, MipmapFiltersFollowScaleAndBias) {
   }
 }
 
-TEST_F(TextureSampling, BetweenTwoLevelsSoftwareTakesTheCoarser) {
+TEST_F(TextureSampling, BetweenTwoLevelsBothRoadsTakeTheNearer) {
   start({.width = 8, .height = 8});
   load_graded_levels(GL_NEAREST_MIPMAP_NEAREST);
   const auto level_by = [&](Road road, float texels_to_a_pixel) {
     return drawn_by(road, [=] { draw_textured({0, 0, 8, 8}, {0, 0, 0.01f, texels_to_a_pixel / 8}); }).at(4, 4).red / 40;
   };
-  EXPECT_EQ(level_by(Road::chip, 2.3f), 1);
-  EXPECT_EQ(level_by(Road::software, 2.3f), 2);
+  // Levels of detail of about 1.16 and 1.57.
+  for (Road road : {Road::chip, Road::software}) {
+    EXPECT_EQ(level_by(road, 2.3f), 1);
+    EXPECT_EQ(level_by(road, 3.03f), 2);
+  }
 
   // The bias reaches only what is minified, which with a linear magnification begins at the root of two.
   glTexEnvf(GL_TEXTURE_FILTER_CONTROL_EXT, GL_TEXTURE_LOD_BIAS_EXT, 2);
-  EXPECT_EQ(level_by(Road::software, 1.3f), 3);
+  EXPECT_EQ(level_by(Road::software, 1.3f), 2);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   EXPECT_EQ(level_by(Road::software, 1.3f), 0);
 }
