@@ -20,11 +20,23 @@ void matrix_transform_list(GLContext* gc) {
   gc->derived_lighting.object_vectors_stale = false;
 }
 
+// Normals go through the inverse transpose of the modelview, which keeps them at right angles to the surface under any
+// scale; they are brought to unit length after it.
+void transform_normals_to_eye_space(GLContext* gc, int first, int count) {
+  const std::array<float, 16>& inverse = update_modelview_inverse(gc).m;
+  alignas(16) std::array<float, 16> transposed{};
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) transposed[4 * column + row] = inverse[4 * row + column];
+  }
+  VertexBuffer& vb = gc->vb;
+  vb.transform_normals(transposed.data(), vb.normal_ptr.stride, &vb.normal_ptr[first], vb.eye_normals + first, count);
+}
+
 void transform_to_eye_space(GLContext* gc, int first, int count) {
   VertexBuffer& vb = gc->vb;
   const float* modelview = gc->matrices.modelview.top->matrix.m.data();
   if (gc->arrays.changed.has(ClientArray::normal) && vb.work_bits.has(FlushWork::eye_normals)) {
-    vb.transform_normals(modelview, vb.normal_ptr.stride, &vb.normal_ptr[first], vb.eye_normals + first, count);
+    transform_normals_to_eye_space(gc, first, count);
   }
   if (gc->arrays.changed.has(ClientArray::vertex) && vb.work_bits.has(FlushWork::eye_positions)) {
     if (vb.batch_format.none(BatchFormat::position3 | BatchFormat::position4))

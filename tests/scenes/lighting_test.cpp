@@ -163,13 +163,19 @@ TEST_F(Lighting, LightsStayInEyeSpaceWhenTheModelviewChanges) {
   EXPECT_TRUE(same_numbers(lit_color(origin, normal * 7.0), expected, table_step));
 }
 
-TEST_F(Lighting, NormalsGoThroughTheModelviewItselfAndComeOutOfUnitLength) {
-  start_lit();
-  const Light light{lamp, true};
-  light.apply(GL_LIGHT0);
-  glScalef(3, 1, 1);
-  EXPECT_TRUE(same_numbers(lit_color({0, 0, 0}, {1, 0, 1}),
-                           lighting_equation({light}, {}, false, {0, 0, 0}, unit({3, 0, 1})), table_step));
+// Under a scale along x a normal leans away from x, as the surface does, whatever the length it is given at.
+TEST_F(Lighting, NormalsGoThroughTheInverseTransposeAndComeOutOfUnitLength) {
+  for (ZsimProcessor processor : all_processors) {
+    SCOPED_TRACE(processor);
+    start_lit(processor);
+    const Light light{lamp, true};
+    light.apply(GL_LIGHT0);
+    glScalef(3, 1, 1);
+    EXPECT_TRUE(same_numbers(lit_color({0, 0, 0}, {1, 0, 1}),
+                             lighting_equation({light}, {}, false, {0, 0, 0}, unit({1, 0, 3})), table_step));
+    EXPECT_TRUE(same_numbers(lit_color({0, 0, 0}, {0.5, 0, 0.5}),
+                             lighting_equation({light}, {}, false, {0, 0, 0}, unit({1, 0, 3})), table_step));
+  }
 }
 
 // Far beyond either end, where a processor's conversion to an integer gives up, and for NaN too.
