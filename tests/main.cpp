@@ -5,15 +5,24 @@
 #include <csignal>
 #include <cstdio>
 
+// Present when the program runs under a sanitizer, which calls it before it ends the program.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+
 namespace {
 
 constexpr unsigned seconds_per_test = 120;
 
-void name_test_and_die(int signal) {
+// Without a signal, a sanitizer stops the program, and has said why.
+void name_test(const char* what, int signal) {
   if (const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info()) {
-    dprintf(STDERR_FILENO, "[  %s ] %s.%s (signal %d)\n", signal == SIGALRM ? "HUNG   " : "CRASHED",
-            test->test_suite_name(), test->name(), signal);
+    char why[32] = "the report above";
+    if (signal) std::snprintf(why, sizeof why, "signal %d", signal);
+    dprintf(STDERR_FILENO, "[  %s ] %s.%s (%s)\n", what, test->test_suite_name(), test->name(), why);
   }
+}
+
+void name_test_and_die(int signal) {
+  name_test(signal == SIGALRM ? "HUNG   " : "CRASHED", signal);
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
@@ -31,6 +40,9 @@ int main(int argc, char** argv) {
     struct sigaction current;
     sigaction(signal, nullptr, &current);
     if (current.sa_handler == SIG_DFL) std::signal(signal, name_test_and_die);
+  }
+  if (__sanitizer_set_death_callback) {
+    __sanitizer_set_death_callback([] { name_test("CRASHED", 0); });
   }
   testing::UnitTest::GetInstance()->listeners().Append(new Watchdog);
   return RUN_ALL_TESTS();
