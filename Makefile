@@ -5,10 +5,12 @@ SCENES ?=
 SECONDS ?= 1800
 CORPUS ?= build/fuzz/corpus
 
-# $(call build,preset[,target]), $(call run_tests,preset,word for its last line) and $(call passed,preset), the count
-# of tests that passed in the last run. FILTER picks the tests whose names contain it.
-build = { test -f build/$1/build.ninja || cmake --preset $1; } && cmake --build build/$1 -j $(JOBS) $(if $2,-t $2)
-run_tests = GTEST_FILTER='*$(FILTER)*' tools/run_tests.sh build/$1 $(JOBS) $2
+# $(call configure,preset) prints CMake's output only when it fails. $(call build,preset[,targets]) configures the
+# build where it has not been, then builds. $(call run_tests,preset,word for its last line) runs the tests whose names
+# contain FILTER, and $(call passed,preset) is the count of tests that passed in the last run.
+configure = { mkdir -p build && { cmake --preset $1 >build/configure-$1.log 2>&1 || { cat build/configure-$1.log; false; }; }; }
+build = { test -f build/$1/build.ninja || $(call configure,$1); } && cmake --build build/$1 -j $(JOBS) $(if $2,-t $2)
+run_tests = tools/run_tests.sh build/$1 $(JOBS) $2 '$(FILTER)'
 passed = $$(sed -n 's/^[a-z-]*: \([0-9]*\) passed.*/\1/p' build/$1/tests-summary.txt)
 
 .PHONY: native dll host32 check check-sanitize check-threads check-dll test demo demo-native demo-dll picture bench \
@@ -26,8 +28,8 @@ host32: setup
 	$(call build,host32)
 
 check: setup
-	$(call build,native,zephrel_tests)
-	$(if $(FILTER),timeout 600 build/native/zephrel_tests --gtest_filter='*$(FILTER)*',$(call run_tests,native,check))
+	$(call build,native,zephrel_tests run_tests_fixture)
+	$(call run_tests,native,check)
 
 check-sanitize: setup
 	$(call build,sanitize,zephrel_tests)
@@ -68,7 +70,7 @@ bench-dll: setup dll
 	$(call build,host32,zephrel_bench_guest)
 	$(call build,native,counting_plugin zephrel_bench_dll)
 	build/native/zephrel_bench_dll build/native/counting_plugin.so build/host32/zephrel_bench_guest \
-	  build/win32/zephrel.dll build/profiles-dll $(JOBS)
+	  build/win32/zephrel.dll build/profiles-dll $(JOBS) '$(FILTER)'
 
 fuzz:
 	tools/setup.sh clang libclang-rt-dev llvm
@@ -77,7 +79,7 @@ fuzz:
 
 lint:
 	tools/setup.sh git clang-format clang-tidy
-	cmake --preset native
+	$(call configure,native)
 	tools/lint.sh $(JOBS)
 
 setup:
