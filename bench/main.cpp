@@ -3,8 +3,12 @@
 // calls; the driver's is the rest, with the calling loop and the loader's thunks. A budget is for both together.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "instructions.h"
 #include "rig.h"
@@ -40,31 +44,43 @@ class Table : public benchmark::BenchmarkReporter {
     std::fflush(stdout);
   }
 
-  bool passed() const { return passed_; }
+  // The closing line: every budget met, or the workloads that miss.
+  bool print_verdict(size_t runs) const {
+    if (missed_.empty()) {
+      std::printf("bench: every budget met, in %zu workloads\n", runs);
+      return true;
+    }
+    std::printf("bench: %zu of %zu workloads miss:", missed_.size(), runs);
+    for (size_t i = 0; i < missed_.size(); ++i) std::printf("%s %s", i ? "," : "", missed_[i].c_str());
+    std::printf("\n");
+    return false;
+  }
 
  private:
   void print_row(const Run& run, const Workload& workload) {
     std::printf("%-28s %-10s ", workload.name.c_str(), workload.unit);
     const auto counted = run.counters.empty() ? std::nullopt : count_instructions(workload, profiles_);
-    if (!counted) return end_row("FAILED TO RUN");
+    if (!counted) return end_row(workload, "FAILED TO RUN");
 
     const double units = run.counters.at("units"), allocations = run.counters.at("allocations");
     std::printf("%9.1f %12.1f %7s %9.1f %9.1f %11.3g", run.GetAdjustedCPUTime() / units, counted->all,
                 workload.budget ? std::to_string(workload.budget).c_str() : "", counted->all - counted->machine,
                 counted->machine, allocations / units);
-    if (workload.budget && counted->all > workload.budget) return end_row("OVER BUDGET");
-    end_row(allocations > 0 && !workload.allocates ? "ALLOCATES" : nullptr);
+    if (workload.budget && counted->all > workload.budget) return end_row(workload, "OVER BUDGET");
+    end_row(workload, allocations > 0 && !workload.allocates ? "ALLOCATES" : nullptr);
   }
 
-  void end_row(const char* complaint) {
-    if (complaint) std::printf("  %s", complaint);
-    std::printf("\n");
-    passed_ = passed_ && !complaint;
+  void end_row(const Workload& workload, const char* complaint) {
+    std::printf("%s%s\n", complaint ? "  " : "", complaint ? complaint : "");
+    if (!complaint) return;
+    std::string why = complaint;
+    std::transform(why.begin(), why.end(), why.begin(), [](unsigned char c) { return std::tolower(c); });
+    missed_.push_back(workload.name + " (" + why + ")");
   }
 
   const WorkloadsByName& workloads_;
   std::filesystem::path profiles_;
-  bool passed_ = true;
+  std::vector<std::string> missed_;
 };
 
 WorkloadsByName register_workloads() {
@@ -96,5 +112,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   bench::Table table(workloads, argv[1]);
-  return benchmark::RunSpecifiedBenchmarks(&table) > 0 && table.passed() ? 0 : 1;
+  const size_t runs = benchmark::RunSpecifiedBenchmarks(&table);
+  if (runs == 0) {
+    std::printf("bench: no workload's name contains \"%s\"\n", benchmark::GetBenchmarkFilter().c_str());
+    return 1;
+  }
+  return table.print_verdict(runs) ? 0 : 1;
 }

@@ -3,7 +3,8 @@
 // the difference leaves out start-up and shut-down. The counting plugin splits what runs inside the DLL from the rest:
 // the calling loop, the loader's thunks and the machine. A budget is for both together.
 //
-// The folder gets, for each workload and processor, the DLL's functions by their instructions for each unit.
+// The folder gets, for each workload and processor, the DLL's functions by their instructions for each unit. A text
+// after the number of cores picks the workloads whose names contain it.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -125,12 +126,13 @@ void measure(const Paths& paths, Row& row) {
   row.longer = run_guest(paths, name, *row.processor, 1 + row.steps);
 }
 
-bool print_row(const Paths& paths, const std::map<uint32_t, std::string>& functions, const Row& row) {
+// Prints the row, and answers what is wrong with it, if anything.
+const char* print_row(const Paths& paths, const std::map<uint32_t, std::string>& functions, const Row& row) {
   const Workload& workload = *row.workload;
   std::printf("%-16s %-8s %-9s ", workload.name.c_str(), workload.unit, row.processor->name);
   if (!row.shorter || !row.longer) {
     std::printf("FAILED TO RUN\n");
-    return false;
+    return "failed to run";
   }
   const double units = double(row.steps) * row.shorter->units;
   const double dll = (row.longer->dll - row.shorter->dll) / units,
@@ -141,7 +143,19 @@ bool print_row(const Paths& paths, const std::map<uint32_t, std::string>& functi
   std::printf("%s\n", over ? "  OVER BUDGET" : "");
   write_profile(paths.folder / (workload.name + '_' + row.processor->suffix + ".profile"),
                 instructions_by_function(functions, *row.shorter, *row.longer), units);
-  return !over;
+  return over ? "over budget" : nullptr;
+}
+
+// The closing line: every budget met, or the rows that are not.
+bool print_verdict(const std::vector<Row>& rows, const std::vector<std::string>& missed) {
+  if (missed.empty()) {
+    std::printf("bench-dll: every budget met, in %zu rows\n", rows.size());
+    return true;
+  }
+  std::printf("bench-dll: %zu of %zu rows miss:", missed.size(), rows.size());
+  for (size_t i = 0; i < missed.size(); ++i) std::printf("%s %s", i ? "," : "", missed[i].c_str());
+  std::printf("\n");
+  return false;
 }
 
 }  // namespace
@@ -149,17 +163,23 @@ bool print_row(const Paths& paths, const std::map<uint32_t, std::string>& functi
 
 int main(int argc, char** argv) {
   using namespace bench;
-  if (argc != 6) {
-    std::fprintf(stderr, "usage: %s PLUGIN GUEST DLL FOLDER JOBS\n", argv[0]);
+  if (argc != 6 && argc != 7) {
+    std::fprintf(stderr, "usage: %s PLUGIN GUEST DLL FOLDER JOBS [TEXT]\n", argv[0]);
     return 2;
   }
   const Paths paths{argv[1], argv[2], argv[3], argv[4]};
+  const std::string filter = argc == 7 ? argv[6] : "";
   std::filesystem::create_directories(paths.folder);
 
   const Workloads workloads = hot_path_workloads();
   std::vector<Row> rows;
   for (const Workload& workload : workloads) {
+    if (workload.name.find(filter) == std::string::npos) continue;
     for (const Processor& processor : processors) rows.push_back({&workload, &processor, std::nullopt, std::nullopt});
+  }
+  if (rows.empty()) {
+    std::printf("bench-dll: no workload's name contains \"%s\"\n", filter.c_str());
+    return 1;
   }
   std::atomic<size_t> next = 0;
   std::vector<std::jthread> workers;
@@ -174,7 +194,11 @@ int main(int argc, char** argv) {
   std::printf("%-16s %-8s %-9s %12s %7s %10s %9s\n", "workload", "for each", "processor", "instructions", "budget",
               "the DLL's", "the rest");
   const std::map<uint32_t, std::string> functions = read_functions(paths.dll);
-  bool passed = true;
-  for (const Row& row : rows) passed = print_row(paths, functions, row) && passed;
-  return passed ? 0 : 1;
+  std::vector<std::string> missed;
+  for (const Row& row : rows) {
+    if (const char* wrong = print_row(paths, functions, row)) {
+      missed.push_back(row.workload->name + " on " + row.processor->name + " (" + wrong + ")");
+    }
+  }
+  return print_verdict(rows, missed) ? 0 : 1;
 }

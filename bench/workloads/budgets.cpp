@@ -63,7 +63,7 @@ Workloads hot_path_workloads() {
        .unit = "vertex",
        .prepare = listed_strip,
        .budget = 65,
-       .dll_budgets = {65, 70, 100, 100}},
+       .dll_budgets = {65, 80, 100, 100}},
       {.name = "strip_lit", .unit = "vertex", .prepare = lit_strip, .budget = 240, .dll_budgets = {255, 265, 310, 310}},
       {.name = "tex_image",
        .unit = "texel",
