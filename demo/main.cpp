@@ -79,11 +79,19 @@ bool render(const Scene& scene, const std::filesystem::path& folder) {
   return counters.faults == 0 || complain(scene, "the machine counted faults");
 }
 
+std::string scene_names() {
+  std::string names;
+  for (const Scene* scene : Scene::all()) names += (names.empty() ? "" : " ") + std::string(scene->name);
+  return names;
+}
+
 }  // namespace
 }  // namespace demo
 
 int main(int argc, char** argv) {
   using demo::Scene;
+  // A line for each scene as it is drawn, into a pipe or a log too.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s FOLDER [SCENE...]\n", argv[0]);
     return 2;
@@ -99,7 +107,8 @@ int main(int argc, char** argv) {
   for (const std::string& name : names) {
     const auto scene = std::ranges::find(Scene::all(), name, &Scene::name);
     const bool known = scene != Scene::all().end();
-    if (!known) std::fprintf(stderr, "%s: no such scene\n", name.c_str());
+    if (!known)
+      std::fprintf(stderr, "%s: no such scene; the scenes are %s\n", name.c_str(), demo::scene_names().c_str());
     drawn += known && demo::render(**scene, argv[1]);
   }
   std::printf("demo: %zu of %zu scenes drawn into %s\n", drawn, names.size(), argv[1]);
