@@ -5,11 +5,10 @@ SCENES ?=
 SECONDS ?= 1800
 CORPUS ?= build/fuzz/corpus
 
-# $(call configure,preset) prints CMake's output only when it fails. $(call build,preset[,targets]) configures the
-# build where it has not been, then builds. $(call run_tests,preset,word for its last line) runs the tests whose names
-# contain FILTER, and $(call passed,preset) is the count of tests that passed in the last run.
-configure = { mkdir -p build && { cmake --preset $1 >build/configure-$1.log 2>&1 || { cat build/configure-$1.log; false; }; }; }
-build = { test -f build/$1/build.ninja || $(call configure,$1); } && cmake --build build/$1 -j $(JOBS) $(if $2,-t $2)
+# $(call build,preset[,targets]) configures the build where it has not been, then builds.
+# $(call run_tests,preset,word for its last line) runs the tests whose names contain FILTER, and
+# $(call passed,preset) is the count of tests that passed in the last run.
+build = { test -f build/$1/build.ninja || tools/configure.sh $1; } && cmake --build build/$1 -j $(JOBS) $(if $2,-t $2)
 run_tests = tools/run_tests.sh build/$1 $(JOBS) $2 '$(FILTER)'
 passed = $$(sed -n 's/^[a-z-]*: \([0-9]*\) passed.*/\1/p' build/$1/tests-summary.txt)
 
@@ -79,7 +78,7 @@ fuzz:
 
 lint:
 	tools/setup.sh git clang-format clang-tidy
-	$(call configure,native)
+	tools/configure.sh native
 	tools/lint.sh $(JOBS)
 
 setup:
