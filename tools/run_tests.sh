@@ -19,20 +19,19 @@ status=$?
 
 # The log holds each shard's output: the program's own count of the tests that passed, a line for each that failed,
 # and tests/main.cpp's line for one that crashed or hung, which stops its shard. A case that is no test program counts
-# as one test. Shards are named FORM.N; a build that runs its tests on several processors gives the count for each.
+# as one test, and so does a case that failed without naming a test. Shards are named FORM.N; a build that runs its tests on several processors gives the count for each.
 # What comes out: a count of passed tests by form, and a line for each failure. Whether a case passed comes from
 # ctest's list of those that failed, for the log says "Test Passed." of one that could not even start.
 tally() {
   local temporary=$build/Testing/Temporary
-  touch "$temporary/LastTestsFailed.log"
+  mkdir -p "$temporary" && touch "$temporary/LastTestsFailed.log"
   awk '
     FILENAME == ARGV[1] { sub(/^[0-9]+:/, ""); failed_case[$0] = 1; next }
     function close_case() {
       if (case_name == "") return
       if (!summary && ok && !named) { passed[form]++; return }
       if (summary) passed[form] += count
-      if (!ok && !named) print "failed", (summary ? "the program of " case_name " (after its tests; see above)" \
-                                                  : "a test of " case_name " (it stopped early; see above)")
+      if (!ok && !named) print "failed", case_name (summary ? " (after its tests; see above)" : " (see above)")
       if (!summary && named) print "stopped"
     }
     /^[0-9]+\/[0-9]+ Testing: / {
