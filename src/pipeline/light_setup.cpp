@@ -18,7 +18,8 @@ LightContributionFn choose_contribution(const GLContext* gc, const LightState& l
   using namespace light_terms;
   const LightSource& source = *light.source;
   const bool shiny = source.specular.rgb() != Vec3{};
-  if (source.position.w == 0) {
+  // A directional spot light shines through its cone alike for every vertex, and is worked out as a positional one.
+  if (source.position.w == 0 && !light.is_spot) {
     if (gc->lighting.local_viewer) return light_general;
     if (gc->derived_lighting.in_eye_space()) return shiny ? light_directional_spec : light_directional_diffuse;
     return shiny ? light_directional_spec_obj : light_directional_diffuse_obj;

@@ -135,7 +135,7 @@ TEST_F(Lighting, EveryKindOfLightFollowsTheEquation) {
     for (int kind = 0; kind < 16; ++kind) {
       SCOPED_TRACE(kind);
       const bool shiny = kind & 1, local_viewer = kind & 8;
-      const Light far{sun, shiny}, close{lamp, shiny, bool(kind & 2), bool(kind & 4)};
+      const Light far{sun, shiny, bool(kind & 2)}, close{lamp, shiny, bool(kind & 2), bool(kind & 4)};
       glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, local_viewer);
       far.apply(GL_LIGHT1);
       expect_equation({far}, {}, local_viewer);
