@@ -150,6 +150,41 @@ TEST_F(AttenuatedPoints, TakeTheirSizeFromTheirDistanceToTheEye) {
   }
 }
 
+// Under GL_POINT, a corner that clipping makes is as far from the eye as its place on the cut edge.
+TEST_F(AttenuatedPoints, ACornerMadeByClippingTakesItsOwnDistance) {
+  start({.width = 128, .height = 128});
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-64, 64, -64, 64, -1, 100);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  attenuate({0, 0, 1 / 400.0f});
+  glPointSize(8);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
+  const auto points_at_the_right_edge = [](const Picture& picture) {
+    int lit = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 100; x < picture.width(); ++x) lit += picture.at(x, y) != black;
+    }
+    return lit;
+  };
+  on_roads({whole_runs, in_software}, [&] {
+    // A point near the eye first, whose eye position a corner must not keep.
+    draw(GL_POINTS, {{0, 0}});
+    glDisable(GL_TEXTURE_2D);
+    // 32 pixels at a distance of 5, about 4 at 40, and two corners cut at x = 64, about 2.5 pixels and half outside.
+    const Picture triangle = picture_of([] {
+      glBegin(GL_TRIANGLES);
+      for (auto [x, y] : {std::array{3.0f, 0.0f}, {-40, 0}, {200, 30}}) glVertex3f(x, y, -4);
+      glEnd();
+    });
+    const int cut_corners = points_at_the_right_edge(triangle);
+    EXPECT_GE(cut_corners, 2);
+    EXPECT_LE(cut_corners, 12);
+    EXPECT_EQ(triangle.count(white), 32 * 32 + 4 * 4 + cut_corners);
+  });
+}
+
 // Fog follows the point's distance, whether it is worked out for each vertex or read from the chip's table.
 TEST_F(AttenuatedPoints, AreFoggedByTheirDistanceOnBothRoads) {
   struct Case {
