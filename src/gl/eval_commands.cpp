@@ -72,10 +72,11 @@ class Mesh {
     for (GridIndex j = j2_; j >= j1_; --j) issue(i2_, j);
   }
 
+  // Each quad runs counterclockwise in the domain, so the mesh faces as its map does.
   void draw_filled() {
     for (GridIndex i = i1_; i < i2_; ++i) {
       Primitive strip(gc_, GL_QUAD_STRIP);
-      for (GridIndex j = j2_; j >= j1_; --j) {
+      for (GridIndex j = j1_; j <= j2_; ++j) {
         issue(i, j);
         issue(i + 1, j);
       }

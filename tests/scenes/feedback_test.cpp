@@ -148,7 +148,7 @@ TEST_F(Evaluators, AMeshIsItsGridPointsInTheStatedOrder) {
   };
   expect_mesh(GL_POINT, [] { primitive(GL_POINTS, {{14, 4}, {14, 24}, {24, 4}, {24, 24}, {34, 4}, {34, 24}}); });
   expect_mesh(GL_FILL, [] {
-    for (float x : {14, 24}) primitive(GL_QUAD_STRIP, {{x, 24}, {x + 10, 24}, {x, 4}, {x + 10, 4}});
+    for (float x : {14, 24}) primitive(GL_QUAD_STRIP, {{x, 4}, {x + 10, 4}, {x, 24}, {x + 10, 24}});
   });
   expect_mesh(GL_LINE, [] {
     for (float x : {14, 24}) {
@@ -163,6 +163,15 @@ TEST_F(Evaluators, AMeshIsItsGridPointsInTheStatedOrder) {
   glColor3ub(255, 0, 0);
   glEvalMesh2(GL_FILL, 0, 2, 0, 1100);
   EXPECT_TRUE(shows_box(picture(), {4, 4, 40, 40}, red));
+
+  // A patch whose u runs right and v up faces the viewer.
+  glEnable(GL_CULL_FACE);
+  for (GLenum culled : {GL_BACK, GL_FRONT}) {
+    glCullFace(culled);
+    clear_to(black);
+    glEvalMesh2(GL_FILL, 0, 2, 0, 1100);
+    EXPECT_TRUE(shows_box(picture(), culled == GL_BACK ? Box{4, 4, 40, 40} : Box{}, red)) << culled;
+  }
 }
 
 // Grids that differ in every number, on and off their ends, where the steps are exact.
