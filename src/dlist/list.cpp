@@ -39,7 +39,7 @@ size_t find_primitives(const DisplayList& list, PrimitiveRecord* out) {
 }
 
 // Returns where it stopped, which lies beyond `end` when the op before it began a drawing command that was refused.
-const StreamOp* run_ops(GLContext* gc, const StreamOp* op, const StreamOp* end) {
+[[gnu::always_inline]] inline const StreamOp* run_ops(GLContext* gc, const StreamOp* op, const StreamOp* end) {
   while (op < end) {
     if (op->opcode == ListOpcode::drawing_command && gc->begin_state == BeginState::inside) [[unlikely]] {
       gl_record_error(GL_INVALID_OPERATION);

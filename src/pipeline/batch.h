@@ -15,7 +15,10 @@ constexpr PrimitiveClass class_of(GLenum mode) {
 }
 
 // Every edge of a strip or fan is a boundary, whatever the edge flags say.
-constexpr bool has_edge_flags(GLenum mode) { return mode == GL_TRIANGLES || mode == GL_QUADS || mode == GL_POLYGON; }
+constexpr bool has_edge_flags(GLenum mode) {
+  constexpr uint32_t flagged = 1u << GL_TRIANGLES | 1u << GL_QUADS | 1u << GL_POLYGON;
+  return flagged >> mode & 1;
+}
 
 // By mode.
 inline constexpr std::array<uint8_t, GL_POLYGON + 1> minimum_vertices = {1, 2, 2, 2, 3, 3, 3, 4, 4, 3};
