@@ -246,10 +246,11 @@ TEST_F(Lists, ADrawingCommandOfAListIsRefusedInsideThePrimitiveOfTheCaller) {
   compile(3, [] { glCallList(1), glVertex2f(30, 60), glCallList(2); });
   compile(
       4, [] { glDrawArrays(GL_TRIANGLE_FAN, 0, 4), glVertex2f(30, 60); }, GL_COMPILE_AND_EXECUTE);
-  for (GLuint list : {1, 2, 3, 4}) {
+  compile(5, [] { glRectf(10, 10, 50, 50); });
+  for (GLuint list : {1, 2, 3, 4, 5}) {
     SCOPED_TRACE(list);
     Numbers expected = {GL_LINE_RESET_TOKEN, 4, 4};
-    if (list > 2) expected.insert(expected.end(), {30, 60, GL_LINE_TOKEN, 30, 60});
+    if (list == 3 || list == 4) expected.insert(expected.end(), {30, 60, GL_LINE_TOKEN, 30, 60});
     expected.insert(expected.end(), {60, 4, GL_LINE_TOKEN, 60, 4, 60, 60});
     for (int run = 0; run < 2; ++run) {
       EXPECT_GE(std::ranges::count(feedback_of(GL_2D, [=] { glCallList(list); }), GL_POLYGON_TOKEN), 2);
