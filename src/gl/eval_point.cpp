@@ -101,7 +101,9 @@ class Evaluation {
     };
     const Vec3 n = normalize_vec3(
         cross(tangent(u_basis_.derivatives, v_basis_.values), tangent(u_basis_.values, v_basis_.derivatives)));
-    return {n.x, n.y, n.z, 0};
+    // The derivatives are by the control points' order; one that runs against its domain turns the surface over.
+    const bool turned = (map.u.last < map.u.first) != (map.v.last < map.v.first);
+    return turned ? Values{-n.x, -n.y, -n.z, 0} : Values{n.x, n.y, n.z, 0};
   }
 
   const std::array<EvalMap, eval_target_count>& maps_;

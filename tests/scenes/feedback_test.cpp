@@ -223,6 +223,17 @@ TEST_F(Evaluators, TheAutomaticNormalIsThatOfTheProjectedSurface) {
     ASSERT_EQ(record.size(), 8u);
     EXPECT_NEAR(record[4], 0.04 + 0.8 * 0.8, 1.5 / 255);
   }
+
+  // The normal follows the domain: one axis reversed turns the surface away from the light, both keep it.
+  glDisable(GL_MAP2_VERTEX_4);
+  const std::pair<std::array<float, 4>, double> domains[] = {{{1, 0, 0, 1}, 0.04}, {{1, 0, 1, 0}, 0.04 + 0.8 * 0.8}};
+  for (const auto& [domain, lit] : domains) {
+    const auto [u1, u2, v1, v2] = domain;
+    glMap2f(GL_MAP2_VERTEX_3, u1, u2, 6, 2, v1, v2, 3, 2, plain);
+    const Numbers record = feedback_of(GL_3D_COLOR, [] { glBegin(GL_POINTS), glEvalCoord2f(0.3, 0.6), glEnd(); });
+    ASSERT_EQ(record.size(), 8u);
+    EXPECT_NEAR(record[4], lit, 1.5 / 255) << u1 << " " << v1;
+  }
 }
 
 }  // namespace
