@@ -16,9 +16,10 @@ namespace {
 constexpr DirtyBits vertex_state =
     Dirty::lighting | Dirty::fog | Dirty::texgen | Dirty::clip_planes | Dirty::render_mode;
 
+// A raster position keeps its texture coordinates for a pixel rectangle, which may be drawn once texturing is on.
 void derive_texcoord_work(GLContext* gc) {
-  if (!gc->texture.on) return;
   VertexBuffer& vb = gc->vb;
+  if (!gc->texture.on && vb.prim_class != PrimitiveClass::raster_position) return;
   vb.format_bits |= VertexFormat::texcoords;
 
   for (int coordinate = 0; coordinate < 4; ++coordinate) {

@@ -103,6 +103,14 @@ TEST_F(RasterPosition, TakesEveryAttributeThroughThePipeline) {
   EXPECT_TRUE(near(query(GL_CURRENT_RASTER_POSITION), {13, 24, 0.75, 2}));
   EXPECT_TRUE(near(query(GL_CURRENT_RASTER_COLOR), {0.52, 0.52, 0.52, 1}, 0.005));
   EXPECT_TRUE(near(query(GL_CURRENT_RASTER_TEXTURE_COORDS), {8, 2, 0, 1}));
+
+  // Without texturing they are generated and transformed all the same, for a texture enabled later.
+  glDisable(GL_TEXTURE_2D);
+  glMatrixMode(GL_TEXTURE);
+  glTranslatef(0.5f, 0, 0);
+  glMatrixMode(GL_MODELVIEW);
+  glRasterPos4f(6, 8, -1, 2);
+  EXPECT_TRUE(near(query(GL_CURRENT_RASTER_TEXTURE_COORDS), {8.5, 2, 0, 1}));
 }
 
 TEST_F(RasterPosition, IsInvalidOutsideAnyPlaneAndThenMakesNoHit) {
