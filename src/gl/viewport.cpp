@@ -40,13 +40,15 @@ void update_viewport_transform(GLContext* gc) {
   mark_arrays_changed(gc);
 }
 
+// The range is kept as asked for, and the window depths stop one step of the buffer short of 1.
 void update_depth_range(GLContext* gc) {
   ViewportState& range = gc->viewport;
+  range.z_near = clamp_to(range.z_near, 0.0, 1.0);
+  range.z_far = clamp_to(range.z_far, 0.0, 1.0);
   const double limit = max_window_depth(gc->visual);
-  range.z_near = clamp_to(range.z_near, 0.0, limit);
-  range.z_far = clamp_to(range.z_far, 0.0, limit);
-  gc->vb.viewport_transform.scale_z = static_cast<float>((range.z_far - range.z_near) / 2);
-  gc->vb.viewport_transform.offset_z = static_cast<float>((range.z_far + range.z_near) / 2);
+  const double z_near = std::min(range.z_near, limit), z_far = std::min(range.z_far, limit);
+  gc->vb.viewport_transform.scale_z = static_cast<float>((z_far - z_near) / 2);
+  gc->vb.viewport_transform.offset_z = static_cast<float>((z_far + z_near) / 2);
   mark_arrays_changed(gc);
 }
 

@@ -96,7 +96,7 @@ const Setter setters[] = {
      {GL_MODELVIEW},
      {GL_TEXTURE}},
     {GL_VIEWPORT_BIT, GL_VIEWPORT, SET(glViewport(1, 2, 4000, 5)), {0, 0, 64, 64}, {1, 2, 2048, 5}},
-    {GL_VIEWPORT_BIT, GL_DEPTH_RANGE, SET(glDepthRange(2, 0.5)), {0, 65535 / 65536.0}, {65535 / 65536.0, 0.5}},
+    {GL_VIEWPORT_BIT, GL_DEPTH_RANGE, SET(glDepthRange(2, 0.5)), {0, 1}, {1, 0.5}},
 };
 
 struct Switch {
