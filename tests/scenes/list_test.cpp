@@ -230,6 +230,7 @@ TEST_F(Lists, CompilingAndExecutingRecordsWhatCompilingAloneWould) {
     EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
     EXPECT_EQ(outcome([&] { compile(2, commands, GL_COMPILE_AND_EXECUTE); }), outcome(commands));
     EXPECT_EQ(outcome([] { glCallList(2); }), outcome([] { glCallList(1); }));
+    EXPECT_EQ(outcome([] { glCallList(1); }), outcome(commands));
   }
 }
 
