@@ -143,7 +143,7 @@ GLenum color_table_check_args(GLenum target, GLenum internal_format, GLsizei wid
 }
 
 GLenum color_subtable_check_args(GLenum target, GLsizei start, GLsizei count, GLenum format, GLenum type) {
-  if (!bindable_target(target)) return GL_INVALID_ENUM;
+  if (!bindable_target(target) && target != GL_SHARED_TEXTURE_PALETTE_EXT) return GL_INVALID_ENUM;
   if (start < 0 || count < 0) return GL_INVALID_VALUE;
   return is_table_format(format, type) ? GL_NO_ERROR : GL_INVALID_ENUM;
 }

@@ -80,6 +80,23 @@ TEST_F(Palettes, SubTablesAndSubImagesChangeTheirPart) {
   EXPECT_EQ(read.texels, table.texels);
 }
 
+// As a palette animation changes the shared one.
+TEST_F(Palettes, ASubTableReachesTheSharedPalette) {
+  set_table(GL_TEXTURE_2D, TexelImage::noise(4, 1));
+  TexelImage table = TexelImage::noise(8, 1, 1);
+  set_table(shared, table);
+  glEnable(shared);
+  draw_textured({0, 0, 1, 1});
+  const TexelImage patch = TexelImage::noise(3, 1, 2);
+  GL_EXTENSION(glColorSubTableEXT)(shared, 2, 3, GL_RGBA, GL_UNSIGNED_BYTE, patch.texels.data());
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  table.paste(2, 0, patch);
+  EXPECT_TRUE(holds(through(table)));
+  TexelImage read(8, 1, black);
+  GL_EXTENSION(glGetColorTableEXT)(shared, GL_RGBA, GL_UNSIGNED_BYTE, read.texels.data());
+  EXPECT_EQ(read.texels, table.texels);
+}
+
 TEST_F(Palettes, ACopiedTableTakesEffect) {
   const TexelImage table = TexelImage::noise(16, 1);
   set_table(GL_TEXTURE_2D, table);
@@ -118,7 +135,7 @@ TEST_F(Palettes, ProxiesAndBadArguments) {
       {GL_INVALID_VALUE, [] { table(t2, GL_RGB, 3, GL_RGB, ub, bytes); }},
       {GL_TABLE_TOO_LARGE_EXT, [] { table(t2, GL_RGBA, 1 << 30, GL_RGB, GL_FLOAT, bytes); }},
       {GL_INVALID_ENUM, [] { table(t2, GL_RGB, 4, GL_COLOR_INDEX, ub, bytes); }},
-      {GL_INVALID_ENUM, [] { sub_table(shared, 0, 1, GL_RGB, ub, bytes); }},
+      {GL_INVALID_ENUM, [] { sub_table(GL_PROXY_TEXTURE_2D, 0, 1, GL_RGB, ub, bytes); }},
       {GL_INVALID_VALUE, [] { sub_table(t2, 3, 2, GL_RGB, ub, bytes); }},
       {GL_INVALID_VALUE, [] { sub_table(t2, INT32_MAX, INT32_MAX, GL_RGB, ub, bytes); }},
       {GL_INVALID_ENUM,
