@@ -34,15 +34,16 @@ void tex_image(GLenum target, const ImageArguments& arguments, GLenum format, GL
   if (arguments.dimensions == 1) gc->procs.flush(gc);
   TextureObject* texture = bound_texture(gc, target);
   if (refuse(validate_teximage(texture, arguments, format, type))) return;
-  const LevelSpec spec = arguments.spec();
   // A proxy tells whether an image could be had: one too large is answered with an empty level, not refused.
   if (texture->is_proxy() && exceeds_size_limit(arguments)) {
+    const LevelSpec spec = arguments.spec();
     tex_store_image(gc, texture, {spec.index, spec.internal_format, 0, 0, 0}, {});
     return;
   }
   if (refuse(check_image_size(arguments))) return;
   if (arguments.level <= -limits::texture_levels) return gl_record_error(GL_INVALID_VALUE);
 
+  const LevelSpec spec = arguments.spec();
   const ClientImage image{format, type, pixels, arguments.width, arguments.height, gc->pixel.unpack};
   if (target == GL_TEXTURE_2D && arguments.level >= 0 && pixels) {
     // A level that keeps its shape also keeps its video memory.
