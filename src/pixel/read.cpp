@@ -14,6 +14,12 @@ uint32_t depth_word_at(const GLContext* gc, int x, int y) { return gc->buffers.d
 float depth_at(const GLContext* gc, int x, int y) { return window_depth(&gc->buffers.depth, depth_word_at(gc, x, y)); }
 int32_t stencil_at(const GLContext* gc, int x, int y) { return stencil_fetch(gc, x, y); }
 
+// A 16-bit word w, at the top of the stored one, stands for w / 65535; as an unsigned int that is w * 65537.
+uint32_t depth_uint_at(const GLContext* gc, int x, int y) {
+  const uint32_t top = depth_word_at(gc, x, y) & 0xFFFF0000;
+  return top | top >> 16;
+}
+
 template <auto Fetch, bool Gather>
 void span_read(GLContext* gc, PixelTransferRecord* record, const void*, void* out) {
   const int* columns = gc->pixel.scratch->zoom_columns.data();
@@ -81,7 +87,7 @@ PixelStageFn reader_stage(GLenum format, bool gather) {
 }
 
 void span_read_depth_uint(GLContext* gc, PixelTransferRecord* record, const void* in, void* out) {
-  span_read<depth_word_at, false>(gc, record, in, out);
+  span_read<depth_uint_at, false>(gc, record, in, out);
 }
 
 // A window owns the pixels that a colour buffer of it holds: a back buffer all of them, the front buffer those on the

@@ -34,7 +34,7 @@ T from_unit(float value) {
   using Unsigned = std::make_unsigned_t<T>;
   // For the wider types a float would lose digits of the product.
   using Real = std::conditional_t<sizeof(T) == 1, float, double>;
-  constexpr Real scale = sizeof(T) == 4 ? uint_scale : std::numeric_limits<Unsigned>::max();
+  constexpr Real scale = std::numeric_limits<Unsigned>::max();
   // Nothing negative gets here, so truncation is the floor.
   if constexpr (std::is_signed_v<T>) return static_cast<T>(truncate_to_int(value * (scale / 2)));
   return static_cast<T>(sizeof(T) == 1 ? round_nearest(value * scale) : round_nearest32(value * scale));

@@ -249,8 +249,13 @@ TEST_F(Pixels, EachTypeRoundsInItsOwnWay) {
   start({.width = 8, .height = 8});
   clear_to(white);
   const auto read = [](GLenum format, GLenum type) { return read_values<uint32_t>({0, 0, 1, 1}, format, type)[0]; };
-  EXPECT_EQ(read(GL_RED, GL_UNSIGNED_INT), 0xFFFFF700);
-  EXPECT_EQ(read(GL_RED, GL_INT), 0x7FFFFB80u);
+  EXPECT_EQ(read(GL_RED, GL_UNSIGNED_INT), 0xFFFFFFFF);
+  EXPECT_EQ(read(GL_RED, GL_INT), 0x7FFFFFFFu);
+  // A 16-bit depth word is read exactly, and 1.0 is the largest integer there too.
+  EXPECT_EQ(read(GL_DEPTH_COMPONENT, GL_UNSIGNED_INT), 0xFFFFFFFF);
+  glClearDepth(0.5);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  EXPECT_EQ(read(GL_DEPTH_COMPONENT, GL_UNSIGNED_INT), 0x7FFF7FFFu);
   EXPECT_EQ(read(GL_RED, GL_SHORT), 0x7FFFu);
   glPixelTransferf(GL_RED_SCALE, 0);
   glPixelTransferf(GL_RED_BIAS, 0.52f);
@@ -419,7 +424,7 @@ TEST_F(Pixels, DepthDrawsReadsAndCopies) {
     glPixelTransferf(GL_DEPTH_BIAS, 0);
     const Image plain_modes{depth, types[0], false};
     const auto before = read_values<GLuint>({0, 0, width, height}, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
-    EXPECT_EQ(bits == 16, std::ranges::all_of(before, [](GLuint word) { return (word & 0xFFFF) == 0; }));
+    EXPECT_EQ(bits == 16, std::ranges::all_of(before, [](GLuint word) { return (word & 0xFFFF) == word >> 16; }));
     for (int step = 0; step < 3; ++step) {
       move_raster_to(step + 1, step + 1);
       glCopyPixels(step, step, width, height, GL_DEPTH);
