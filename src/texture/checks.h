@@ -29,7 +29,13 @@ struct SubImageArguments {
 
   // From the border's corner.
   Rect rect(int border) const { return rect_from_size(x, y, width, height).moved(border, border); }
-  bool is_block_aligned() const { return (x | y | width | height) % block_side == 0; }
+  // Blocks start at multiples of 4, and a rectangle that is not a multiple of 4 ends at the level's edge.
+  bool is_block_aligned(const LevelSpec& level) const {
+    const auto fits = [](int offset, int size, int extent) {
+      return offset % block_side == 0 && (size % block_side == 0 || int64_t{offset} + size == extent);
+    };
+    return fits(x, width, level.width) && fits(y, height, level.height);
+  }
 };
 
 constexpr bool is_level(GLint level) { return level >= 0 && level < limits::texture_levels; }

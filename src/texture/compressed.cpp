@@ -15,7 +15,7 @@ GLenum check_compressed_rect(const TextureObject& texture, const LevelSnapshot& 
                              GLenum format, GLsizei image_size) {
   if (sub.x < 0 || sub.y < 0 || sub.width < 0 || sub.height < 0) return GL_INVALID_VALUE;
   const bool accepted = block_kind_of(format) != BlockKind::none &&
-                        fold_dxt1(format) == stored_format_of(snapshot_level(texture, 0)) && sub.is_block_aligned() &&
+                        fold_dxt1(format) == stored_format_of(snapshot_level(texture, 0)) && sub.is_block_aligned(level.spec) &&
                         check_subimage_rect(texture, level, sub, format) == GL_NO_ERROR &&
                         is_block_image_size(image_size, format, sub.width, sub.height);
   return accepted ? GL_NO_ERROR : GL_INVALID_OPERATION;

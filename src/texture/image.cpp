@@ -58,7 +58,7 @@ void tex_image(GLenum target, const ImageArguments& arguments, GLenum format, GL
 GLenum check_subimage_2d(const TextureObject& texture, const LevelSnapshot& level, const SubImageArguments& sub,
                          GLenum format) {
   if (const GLenum error = check_subimage_rect(texture, level, sub, format)) return error;
-  if (sub.is_block_aligned()) return GL_NO_ERROR;
+  if (sub.is_block_aligned(level.spec)) return GL_NO_ERROR;
   const GLenum base_level_format = stored_internal_format(snapshot_level(texture, 0).spec.internal_format);
   return is_dxt_format(base_level_format) ? GL_INVALID_OPERATION : GL_NO_ERROR;
 }

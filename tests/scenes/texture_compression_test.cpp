@@ -90,6 +90,24 @@ TEST_F(Compression, SubImagesAndCopiesReachTheBlocks) {
   EXPECT_TRUE(holds(image, 0, decoder_difference));
 }
 
+// The levels below a block's size are replaced whole, by texels or by blocks; elsewhere a rectangle keeps to blocks.
+TEST_F(Compression, ASubImageOfALevelSmallerThanABlockMayCoverIt) {
+  use_texture(1, GL_NEAREST_MIPMAP_NEAREST);
+  for (int level = 0, size = 4; size > 0; ++level, size /= 2) load_image(dxt1, {size, size, red}, level);
+  load_sub_image(0, 0, {2, 2, green}, 1);
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  EXPECT_TRUE(holds({2, 2, green}, 1, decoder_difference));
+  const std::vector<uint8_t> blue_block = (load_image(dxt1, {4, 4, blue}), read_blocks());
+  GL_EXTENSION(glCompressedTexSubImage2DARB)(GL_TEXTURE_2D, 2, 0, 0, 1, 1, dxt1, 8, blue_block.data());
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  EXPECT_TRUE(holds({1, 1, blue}, 2, decoder_difference));
+
+  load_sub_image(1, 0, {1, 1, green}, 1);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+  load_sub_image(0, 0, {2, 2, green});
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+}
+
 TEST_F(Compression, ANegativeLevelBringsTheWholeChain) {
   use_texture(1, GL_NEAREST_MIPMAP_NEAREST);
   std::vector<TexelImage> levels;
