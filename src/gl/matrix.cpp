@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
+
+#include "base/math.h"
 
 namespace zephrel {
 
@@ -151,7 +154,13 @@ Vec4 matrix_transform_plane(const Vec4& plane, const MatrixRecord& matrix) {
 
 Vec3 normalize_vec3(const Vec3& v) {
   const float square = dot(v, v);
-  if (!(square > 0)) return {};
+  // A square beyond the floats, or below their normal range, says nothing of the direction: the vector is first
+  // brought near unit length. Without a direction it is the zero vector.
+  if (!(square >= std::numeric_limits<float>::min() && square <= std::numeric_limits<float>::max())) {
+    const float largest = std::max({math::abs(v.x), math::abs(v.y), math::abs(v.z)});
+    if (!(largest > 0) || !math::is_finite(largest)) return {};
+    return normalize_vec3({v.x / largest, v.y / largest, v.z / largest});
+  }
   if (square == 1) return v;
 
   // An estimate of the inverse square root from the bits, then two Newton steps folded into one expression.

@@ -99,6 +99,19 @@ TEST_F(Matrices, ARotationAboutNoAxisLeavesTheMatrixAsItWas) {
   EXPECT_TRUE(shows_box(picture(), {8, 4, 16, 16}, red));
 }
 
+// However short or long, an axis turns by its direction alone.
+TEST_F(Matrices, ARotationTakesTheDirectionOfATinyOrAHugeAxis) {
+  start();
+  const auto rotation = [](float x, float y, float z) {
+    glLoadIdentity();
+    glRotatef(90, x, y, z);
+    return get_floats(GL_MODELVIEW_MATRIX);
+  };
+  EXPECT_TRUE(same_numbers(rotation(1e-30f, 0, -1e-30f), rotation(1, 0, -1), 1e-4));
+  EXPECT_TRUE(same_numbers(rotation(0, 3e30f, 1e30f), rotation(0, 3, 1), 1e-4));
+  EXPECT_TRUE(same_numbers(rotation(0, 1e-44f, 0), rotation(0, 1, 0), 1e-4));
+}
+
 TEST_F(Matrices, APoppedModelviewMeetsTheCurrentProjection) {
   start();
   glTranslatef(8, 0, 0);
