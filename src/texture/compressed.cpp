@@ -14,10 +14,10 @@ GLenum stored_format_of(const LevelSnapshot& level) {
 GLenum check_compressed_rect(const TextureObject& texture, const LevelSnapshot& level, const SubImageArguments& sub,
                              GLenum format, GLsizei image_size) {
   if (sub.x < 0 || sub.y < 0 || sub.width < 0 || sub.height < 0) return GL_INVALID_VALUE;
-  const bool accepted = block_kind_of(format) != BlockKind::none &&
-                        fold_dxt1(format) == stored_format_of(snapshot_level(texture, 0)) && sub.is_block_aligned(level.spec) &&
-                        check_subimage_rect(texture, level, sub, format) == GL_NO_ERROR &&
-                        is_block_image_size(image_size, format, sub.width, sub.height);
+  const bool accepted =
+      block_kind_of(format) != BlockKind::none && fold_dxt1(format) == stored_format_of(snapshot_level(texture, 0)) &&
+      sub.is_block_aligned(level.spec) && check_subimage_rect(texture, level, sub, format) == GL_NO_ERROR &&
+      is_block_image_size(image_size, format, sub.width, sub.height);
   return accepted ? GL_NO_ERROR : GL_INVALID_OPERATION;
 }
 
@@ -40,11 +40,18 @@ GLenum compressed_image_check_args(const GLContext* gc, GLenum target, GLint lev
 void APIENTRY glCompressedTexImage2DARB_impl(GLenum target, GLint level, GLenum internal_format, GLsizei width,
                                              GLsizei height, GLint border, GLsizei image_size, const void* data) {
   GLContext* gc = context_outside_begin();
-  if (!gc ||
-      refuse(compressed_image_check_args(gc, target, level, internal_format, width, height, border, image_size))) {
+  if (!gc) return;
+  TextureObject* texture = bound_texture(gc, target);
+  // As for an image of texels, a proxy answers a size beyond the limit with an empty level.
+  const ImageArguments arguments{2, level, internal_format, width, height, 0};
+  if (texture && texture->is_proxy() && texture->dimensions() == 2 && is_dxt_format(internal_format) &&
+      is_level(level) && border == 0 && exceeds_size_limit(arguments)) {
+    tex_store_image(gc, texture, {level, fold_dxt1(internal_format), 0, 0, 0}, {});
     return;
   }
-  TextureObject* texture = bound_texture(gc, target);
+  if (refuse(compressed_image_check_args(gc, target, level, internal_format, width, height, border, image_size))) {
+    return;
+  }
   const bool stored = tex_store_image(gc, texture, {level, fold_dxt1(internal_format), width, height, 0},
                                       {internal_format, GL_UNSIGNED_BYTE, data, width, height});
   if (stored && data) make_resident_early(gc, texture);

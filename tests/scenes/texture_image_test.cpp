@@ -243,6 +243,12 @@ TEST_F(TextureImages, AProxyTooLargeForTheChipIsEmptyWithoutAnError) {
     EXPECT_EQ(probe(target, 1, largest, 4, 0), (Sizes{0, 0, 0}));
   }
   EXPECT_EQ(probe(GL_PROXY_TEXTURE_2D, 0, 4, 2 * largest, 0), (Sizes{0, 0, 0}));
+  for (const GLsizei width : {largest, 2 * largest}) {
+    GL_EXTENSION(glCompressedTexImage2DARB)
+    (GL_PROXY_TEXTURE_2D, 0, GL_COMPRESSED_RGB_QVTC_DXT1_EXT, width, 4, 0, width / 4 * 8, nullptr);
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    EXPECT_EQ(level_parameter(GL_TEXTURE_WIDTH, 0, GL_PROXY_TEXTURE_2D), width == largest ? largest : 0);
+  }
 
   // The real target still refuses the size, and keeps what it had.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
