@@ -45,7 +45,8 @@ tally() {
       test = $4; sub(/,$/, "", test)
       if (test in seen) next
       seen[test] = 1; named = 1
-      print "failed", test ($2 == "CRASHED" ? " (crashed)" : $2 == "HUNG" ? " (hung)" : "")
+      where = form ~ /^(sse|3dnow|cmov|x87)$/ ? " on " form : ""
+      print "failed", test where ($2 == "CRASHED" ? " (crashed)" : $2 == "HUNG" ? " (hung)" : "")
     }
     END {
       close_case()
@@ -53,7 +54,8 @@ tally() {
     }' "$temporary/LastTestsFailed.log" "$temporary/LastTest.log" 2>/dev/null
 }
 
-# "check: 380 passed, 2 failed: Lists.Nest, Points.Wide (crashed)", and what a crash left unrun.
+# "check: 380 passed, 2 failed: Lists.Nest, Points.Wide (crashed)", and what a crash left unrun. Against the DLL
+# each failure says on which processor: "Lists.Nest on 3dnow".
 summarise() {
   local records failures each="" form count total
   records=$(tally)
