@@ -5,6 +5,10 @@
 #include <csignal>
 #include <cstdio>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <dlfcn.h>
+#endif
+
 // Present when the program runs under a sanitizer, which calls it before it ends the program.
 extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
 
@@ -27,6 +31,22 @@ void name_test_and_die(int signal) {
   std::raise(signal);
 }
 
+void name_test_and_end() { name_test("CRASHED", 0); }
+
+// Under GCC the checks of undefined behaviour have a runtime of their own beside ASan's, with a callback of its own.
+void name_test_when_a_sanitizer_ends() {
+  if (!__sanitizer_set_death_callback) return;
+  __sanitizer_set_death_callback(name_test_and_end);
+#ifdef __SANITIZE_ADDRESS__
+  if (void* undefined = dlopen("libubsan.so.1", RTLD_NOW | RTLD_NOLOAD)) {
+    using Setter = void (*)(void (*)());
+    if (auto set = reinterpret_cast<Setter>(dlsym(undefined, "__sanitizer_set_death_callback"))) {
+      set(name_test_and_end);
+    }
+  }
+#endif
+}
+
 class Watchdog : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo&) override { alarm(seconds_per_test); }
 };
@@ -41,9 +61,7 @@ int main(int argc, char** argv) {
     sigaction(signal, nullptr, &current);
     if (current.sa_handler == SIG_DFL) std::signal(signal, name_test_and_die);
   }
-  if (__sanitizer_set_death_callback) {
-    __sanitizer_set_death_callback([] { name_test("CRASHED", 0); });
-  }
+  name_test_when_a_sanitizer_ends();
   testing::UnitTest::GetInstance()->listeners().Append(new Watchdog);
   return RUN_ALL_TESTS();
 }
