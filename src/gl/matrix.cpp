@@ -157,8 +157,9 @@ Vec3 normalize_vec3(const Vec3& v) {
   // A square beyond the floats, or below their normal range, says nothing of the direction: the vector is first
   // brought near unit length. Without a direction it is the zero vector.
   if (!(square >= std::numeric_limits<float>::min() && square <= std::numeric_limits<float>::max())) {
+    if (!math::is_finite(v.x) || !math::is_finite(v.y) || !math::is_finite(v.z)) return {};
     const float largest = std::max({math::abs(v.x), math::abs(v.y), math::abs(v.z)});
-    if (!(largest > 0) || !math::is_finite(largest)) return {};
+    if (!(largest > 0)) return {};
     return normalize_vec3({v.x / largest, v.y / largest, v.z / largest});
   }
   if (square == 1) return v;

@@ -110,6 +110,9 @@ TEST_F(Matrices, ARotationTakesTheDirectionOfATinyOrAHugeAxis) {
   EXPECT_TRUE(same_numbers(rotation(1e-30f, 0, -1e-30f), rotation(1, 0, -1), 1e-4));
   EXPECT_TRUE(same_numbers(rotation(0, 3e30f, 1e30f), rotation(0, 3, 1), 1e-4));
   EXPECT_TRUE(same_numbers(rotation(0, 1e-44f, 0), rotation(0, 1, 0), 1e-4));
+  // Nor has an axis that is not a number or infinite a direction.
+  const Numbers identity = rotation(0, 0, 0);
+  for (float odd : {NAN, INFINITY}) EXPECT_EQ(rotation(1, odd, 0), identity) << odd;
 }
 
 TEST_F(Matrices, APoppedModelviewMeetsTheCurrentProjection) {
