@@ -113,9 +113,14 @@ TextureFilterFn filter_for(GLenum filter) {
   }
 }
 
-// Half the logarithm, taken as a straight line between powers of two.
+// Half the logarithm, taken as a straight line between powers of two. Below 1, where only a bias can make the
+// texture minified, it is read from the float's bits, as the chip reads it.
 float lambda_of(float rho2) {
   constexpr float beyond_every_level = 0x1p62f;
+  if (rho2 < 1) {
+    constexpr float half_a_level_a_step = 0x1p-24f;
+    return float(std::bit_cast<int32_t>(rho2) - std::bit_cast<int32_t>(1.0f)) * half_a_level_a_step;
+  }
   const float bounded = std::min(rho2, beyond_every_level);
   const int k = int(std::bit_cast<uint32_t>(bounded + 0.5f) >> 23) - 127;
   const float inverse_power = std::bit_cast<float>(uint32_t(127 - k) << 23);
@@ -134,8 +139,8 @@ void texture_fragment_minmag(GLContext* gc, Color* color, float s, float t, floa
 
 void texture_fragment_general(GLContext* gc, Color* color, float s, float t, float rho2) {
   const Unit& unit = gc->texture.procs;
-  const Texel texel =
-      rho2 > unit.threshold ? unit.minify(unit, lambda_of(rho2) + unit.lod_bias, s, t) : unit.magnify(unit, 0, s, t);
+  const float lambda = lambda_of(rho2) + unit.lod_bias;
+  const Texel texel = lambda > unit.minify_above ? unit.minify(unit, lambda, s, t) : unit.magnify(unit, 0, s, t);
   unit.environment(unit, color, texel);
 }
 
@@ -156,18 +161,22 @@ float texture_lambda(GLContext* gc, const TexturePoint& at, const TexturePoint& 
 
 float texture_lambda_zero(GLContext*, const TexturePoint&, const TexturePoint&, const TexturePoint&) { return 0; }
 
-void pick_filters(Unit& unit, const TextureParameters& parameters) {
+// The bias moves where minification begins, so a texture with two filters and a bias needs the level of detail
+// even when it has a single level.
+void pick_filters(Unit& unit, const TextureParameters& parameters, float lod_bias) {
   const GLenum min_filter = parameters.min_filter;
   const bool one_filter = min_filter == parameters.mag_filter;
-  unit.fragment = one_filter               ? texture_fragment_simple
-                  : parameters.mipmapped() ? texture_fragment_general
-                                           : texture_fragment_minmag;
+  unit.fragment = one_filter                                ? texture_fragment_simple
+                  : parameters.mipmapped() || lod_bias != 0 ? texture_fragment_general
+                                                            : texture_fragment_minmag;
   unit.lambda = one_filter ? texture_lambda_zero : texture_lambda;
   unit.span = texture_stage(!one_filter);
   unit.minify = filter_for(min_filter);
   unit.magnify = filter_for(parameters.mag_filter);
   const bool one_level = min_filter == GL_NEAREST_MIPMAP_NEAREST || min_filter == GL_LINEAR_MIPMAP_NEAREST;
   unit.threshold = parameters.mag_filter == GL_LINEAR && one_level ? 2 : 1;
+  unit.minify_above = lambda_of(unit.threshold);
+  unit.lod_bias = lod_bias;
   unit.repeat_s = parameters.wrap_s == GL_REPEAT;
   unit.repeat_t = parameters.wrap_t == GL_REPEAT;
 }
@@ -184,16 +193,15 @@ void pick_for_texture(GLContext* gc, TextureObject* texture) {
     unit.span = texture_stage(false);
     return;
   }
-  pick_filters(unit, texture->parameters);
+  const TexEnvState& env = gc->texture.env;
+  pick_filters(unit, texture->parameters, env.lod_bias);
   unit.nearest = texture->dimensions() == 1 ? texture_nearest_1d : texture_nearest_2d;
   unit.linear = texture->dimensions() == 1 ? texture_linear_1d : texture_linear_2d;
   unit.levels = texture->levels.data();
   unit.last_level = std::max(unit.levels[0].log2_width, unit.levels[0].log2_height);
   unit.fetch = fetch_state_of(gc, *texture);
 
-  const TexEnvState& env = gc->texture.env;
   unit.environment = choose_texture_env(env.mode, effective_base_format(*texture, palette_owner_of(gc, texture)));
-  unit.lod_bias = env.lod_bias;
   unit.scale = gc->buffers.draw->max;
   unit.env_color = env.color * unit.scale;
 }

@@ -44,7 +44,8 @@ struct TextureUnitProcs {
   int last_level;
   bool repeat_s, repeat_t;
   FetchState fetch;
-  float threshold;  // the rho2 above which the texture is minified
+  float threshold;     // the rho2 above which the texture is minified without a bias
+  float minify_above;  // the level of detail, the bias included, above which it is minified
   float lod_bias;
   Color scale;      // of the colour buffer
   Color env_color;  // in its units

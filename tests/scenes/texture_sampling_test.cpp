@@ -136,6 +136,8 @@ TEST_F(TextureSampling, MipmapFiltersFollowScaleAndBias) {
       {GL_NEAREST_MIPMAP_NEAREST, 0.3f, 0, 0},
       {GL_NEAREST_MIPMAP_NEAREST, 2, -0.6f, 0},
       {GL_NEAREST_MIPMAP_NEAREST, 2, 0.6f, 2},
+      {GL_NEAREST_MIPMAP_NEAREST, 0.25f, 3, 1},
+      {GL_LINEAR_MIPMAP_LINEAR, 0.5f, 2.5f, 1.5f},
       {GL_LINEAR_MIPMAP_NEAREST, 8, 0, 3},
       {GL_LINEAR_MIPMAP_NEAREST, 4000, 0, 6},
       {GL_NEAREST_MIPMAP_LINEAR, 4, 0.25f, 2.25f},
@@ -172,11 +174,26 @@ TEST_F(TextureSampling, BetweenTwoLevelsBothRoadsTakeTheNearer) {
     EXPECT_EQ(level_by(road, 3.03f), 2);
   }
 
-  // The bias reaches only what is minified, which with a linear magnification begins at the root of two.
+  // The bias counts before minification is told from magnification, which with a linear magnification begins at the
+  // root of two without it.
   glTexEnvf(GL_TEXTURE_FILTER_CONTROL_EXT, GL_TEXTURE_LOD_BIAS_EXT, 2);
-  EXPECT_EQ(level_by(Road::software, 1.3f), 2);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  EXPECT_EQ(level_by(Road::software, 1.3f), 0);
+  for (GLenum mag_filter : {GL_NEAREST, GL_LINEAR}) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag_filter);
+    for (Road road : {Road::chip, Road::software}) EXPECT_EQ(level_by(road, 1.3f), 2) << mag_filter;
+  }
+}
+
+// With two filters and a single level, a bias alone can make a magnified texture minified, and the reverse.
+TEST_F(TextureSampling, TheBiasMovesWhereMinificationBegins) {
+  start();
+  use_texture(1, GL_NEAREST, GL_LINEAR);
+  load_image(GL_RGB8, {2, 1, [](int x, int) { return Rgba{uint8_t(200 * x), 0, 0, 255}; }});
+  const auto seen_at_scale = [&](float t_span, float bias) {
+    glTexEnvf(GL_TEXTURE_FILTER_CONTROL_EXT, GL_TEXTURE_LOD_BIAS_EXT, bias);
+    return drawn_by(Road::software, [&] { draw_textured({0, 0, 64, 64}, {0.375f, 0, 0.375f, t_span}); });
+  };
+  EXPECT_TRUE(shows_only(seen_at_scale(60, 0.5f), black));
+  EXPECT_TRUE(shows_only(seen_at_scale(68, -0.5f), {50, 0, 0}));
 }
 
 // Its corners fall between the steps of the pixel grid, so the scale is a hair above or below the level's.
