@@ -31,7 +31,6 @@ void draw_surface() {
   glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
   glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, white);
   glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 40);
-  glFrontFace(GL_CW);  // as a mesh's strips run when seen from where the normal points
   glPolygonOffset(2, 8);
   glMapGrid2f(64, 0, 1, 64, 0, 1);
   glEvalMesh2(GL_FILL, 0, 64, 0, 64);
