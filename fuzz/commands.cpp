@@ -120,10 +120,13 @@ void fill(uint8_t* buffer, size_t bytes, Scalar scalar, Next next) {
   }
 }
 
-bool may_be_recording() {
-  GLint list = 1;  // between glBegin and glEnd there is no answer
+// The name of the list that is being recorded, or 0. Between glBegin and glEnd, where there is no answer, it is the
+// last answer, for no list begins or ends there.
+int list_index(Client& client) {
+  GLint list = -1;
   glGetIntegerv(GL_LIST_INDEX, &list);
-  return list != 0;
+  if (list >= 0) client.recording = list;
+  return client.recording;
 }
 
 // Of separate triangles that join up to a strip.
@@ -157,20 +160,23 @@ void fill_buffer(Input& input, const Call& call, const Parameter& parameter, uin
   };
   fill(buffer, std::min(bytes, stretch), scalar, next);
   for (size_t at = stretch; at < bytes; at += stretch) std::memcpy(buffer + at, buffer, std::min(stretch, bytes - at));
-
-  // A list may call only one other, so the remaining names are out of the way.
-  if (call.has("lists") && may_be_recording() && bytes > 0) {
-    const size_t first = size_of_type(call["type"]);
-    std::memset(buffer + first, 0x55, bytes - first);
-  }
 }
 
-// A list that calls itself twice would run 2^64 times.
+// A list that calls itself twice would run 2^64 times, and lists that call each other in a circle run their drawing
+// again at every turn up to the nesting limit, which no time limit tells from a hang. So a list calls one other at
+// most, whose name is greater than its own; glCallLists, whose names follow the list base at the time of the call,
+// is not recorded.
 bool ends_in_time(Client& client, const Call& call) {
   if (!call.is("CallList") && !call.is("NewList")) return true;
-  const bool recording = may_be_recording();
-  if (call.is("NewList") && !recording) client.may_nest = true;
-  return !recording || call.is("NewList") || std::exchange(client.may_nest, false);
+  const int recording = list_index(client);
+  if (call.is("NewList")) {
+    if (!recording) client.may_nest = true;
+    return true;
+  }
+  if (!recording) return true;
+  const bool calls_forward =
+      call.is("glCallList") && !call.is("Lists") && static_cast<GLuint>(call["list"]) > static_cast<GLuint>(recording);
+  return calls_forward && std::exchange(client.may_nest, false);
 }
 
 // What an application must see to itself: elements that exist, and meshes that end.

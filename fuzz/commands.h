@@ -18,6 +18,7 @@ struct Client {
   double budget;          // what is left for images and other large work, in bytes
   int array_length = 0;   // the elements that each vertex array has
   bool may_nest = false;  // the list that is being recorded has called none so far
+  int recording = 0;      // the name of the list that is being recorded, as last asked
   uint64_t calls = 0;
   std::array<int, 3> favourite_steps = {};
   StoreModes pack = {}, unpack = {};
